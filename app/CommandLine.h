@@ -1,0 +1,19 @@
+#pragma once
+// The host's command line, for players, testers and automated runs.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct CommandLine {
+    bool Headless = false;
+    std::optional<long long> Frames; // stop after this many frames
+    bool Help = false;
+    std::string Error; // set when the arguments could not be read
+
+    static CommandLine Parse(const std::vector<std::string>& arguments);
+    static std::string Usage();
+};
+
+} // namespace App

@@ -1,0 +1,59 @@
+#pragma once
+// The touch service: fingers going down, moving every frame and going up. On the desktop the
+// mouse is finger 0; tests and scripts press fingers directly.
+#include <functional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/base/Signal.h"
+
+namespace Engine::Input {
+
+struct Finger {
+    int Index = 0;
+    glm::vec2 ScreenPosition{0.0f};      // pixels, origin bottom-left
+    glm::vec2 StartScreenPosition{0.0f}; // where it touched down
+    bool StartedOverGui = false;         // it went down over a UI element that takes rays
+    // Offset from the touch-down point to the current point, times the resolution scaling factor.
+    glm::vec2 ScaledSwipeDelta{0.0f};
+    int Age = 0; // frames since it went down
+};
+
+class TouchInput {
+public:
+    Signal<const Finger&>& OnFingerDown() { return _onFingerDown; }
+    Signal<const Finger&>& OnFingerUp() { return _onFingerUp; }
+    // Raised once per frame for every finger that is down, also when it does not move.
+    Signal<const Finger&>& OnFingerUpdate() { return _onFingerUpdate; }
+
+    // The pointer state the backend (or a script) reports for the coming frame.
+    void SetPointer(int index, bool down, glm::vec2 screenPosition);
+
+    // Raises the events for the state reported since the last frame.
+    void Update();
+
+    const std::vector<Finger>& Fingers() const { return _fingers; }
+
+    // Answers whether a screen point lies over a UI element that takes rays; set by the UI layer.
+    void SetOverGuiQuery(std::function<bool(glm::vec2)> query) { _overGui = std::move(query); }
+    // Multiplies swipe deltas so that they are independent of the screen's resolution.
+    void SetScalingFactor(float factor) { _scalingFactor = factor; }
+    float ScalingFactor() const { return _scalingFactor; }
+
+private:
+    struct PointerState {
+        int Index;
+        bool Down;
+        glm::vec2 Position;
+    };
+    Signal<const Finger&> _onFingerDown;
+    Signal<const Finger&> _onFingerUp;
+    Signal<const Finger&> _onFingerUpdate;
+    std::vector<PointerState> _reported;
+    std::vector<Finger> _fingers;
+    std::function<bool(glm::vec2)> _overGui;
+    float _scalingFactor = 1.0f;
+};
+
+} // namespace Engine::Input

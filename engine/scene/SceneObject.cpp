@@ -1,0 +1,191 @@
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/log/EngineLog.h"
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+
+bool InvokeHookErased(void (*call)(void*), void* context) {
+    try {
+        call(context);
+        return true;
+    } catch (...) {
+        EngineLog::Exception(std::current_exception());
+        return false;
+    }
+}
+
+Transform& Component::GetTransform() const { return _owner->GetTransform(); }
+const std::string& Component::Name() const { return _owner->Name(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (enabled) {
+        if (_created && !_enableCalled && !_destroying && _owner->ActiveInHierarchy()) {
+            _enableCalled = true;
+            InvokeHook([this] { OnEnable(); });
+        }
+    } else if (_enableCalled) {
+        _enableCalled = false;
+        InvokeHook([this] { OnDisable(); });
+    }
+}
+
+SceneObject::SceneObject(std::string name, Scene* scene)
+    : _name(std::move(name)), _scene(scene), _transform(std::make_unique<Transform>(*this)) {}
+
+SceneObject::~SceneObject() {
+    // Children and components go first, so their tokens die before ours.
+    _children.clear();
+    _components.clear();
+}
+
+SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
+    if (parent) {
+        auto object = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), parent->_scene));
+        object->_parent = parent;
+        parent->_children.push_back(std::move(object));
+        return parent->_children.back().get();
+    }
+    return CreateIn(SceneManager::Current().ActiveScene(), std::move(name));
+}
+
+SceneObject* SceneObject::CreateIn(Scene& scene, std::string name) {
+    scene._roots.push_back(std::unique_ptr<SceneObject>(new SceneObject(std::move(name), &scene)));
+    return scene._roots.back().get();
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const SceneObject* object = this; object; object = object->_parent) {
+        if (!object->_activeSelf) return false;
+    }
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    bool wasActive = ActiveInHierarchy();
+    _activeSelf = active;
+    SceneManager::Current().RefreshActivation(*this, wasActive);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const {
+    const SceneObject* current = this;
+    while (!path.empty() && current) {
+        auto slash = path.find('/');
+        auto name = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (const auto& child : current->_children) {
+            if (child->_name == name && !child->_destroying) {
+                next = child.get();
+                break;
+            }
+        }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return current == this ? nullptr : const_cast<SceneObject*>(current);
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+    auto* raw = component.get();
+    raw->_owner = this;
+    _components.push_back(std::move(component));
+    auto& manager = SceneManager::Current();
+    manager.Register(raw);
+    if (manager.InConstruction()) {
+        manager._heldBack.emplace_back(raw);
+    } else if (ActiveInHierarchy()) {
+        manager.ActivateComponent(*raw);
+    }
+    return raw;
+}
+
+void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
+    transform->SetLocalPosition(_transform->LocalPosition());
+    transform->SetLocalRotation(_transform->LocalRotation());
+    transform->SetLocalScale(_transform->LocalScale());
+    _transform = std::move(transform);
+}
+
+namespace {
+
+void SetSceneRecursive(SceneObject& object, Scene* scene, void (*assign)(SceneObject&, Scene*)) {
+    assign(object, scene);
+    for (int i = 0; i < object.ChildCount(); ++i) SetSceneRecursive(*object.Child(i), scene, assign);
+}
+
+} // namespace
+
+// Hierarchy edits live here because they move ownership between scenes and parents.
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    SceneObject& self = *_owner;
+    SceneObject* newParent = parent ? &parent->GetSceneObject() : nullptr;
+    if (newParent == self._parent) return;
+    for (SceneObject* ancestor = newParent; ancestor; ancestor = ancestor->_parent) {
+        if (ancestor == &self) throw InvalidOperationException("Cannot make an object a child of itself or of its own descendant");
+    }
+    glm::vec3 position = Position();
+    glm::quat rotation = Rotation();
+    glm::vec3 scale = LossyScale();
+    bool wasActive = self.ActiveInHierarchy();
+
+    auto& from = self._parent ? self._parent->_children : self._scene->_roots;
+    auto it = std::find_if(from.begin(), from.end(), [&](const auto& entry) { return entry.get() == &self; });
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    from.erase(it);
+
+    Scene* scene = newParent ? newParent->_scene : self._scene;
+    self._parent = newParent;
+    auto& to = newParent ? newParent->_children : scene->_roots;
+    to.push_back(std::move(owned));
+    if (scene != self._scene) {
+        SetSceneRecursive(self, scene, [](SceneObject& object, Scene* target) { object._scene = target; });
+    }
+
+    if (worldPositionStays) {
+        SetPosition(position);
+        SetRotation(rotation);
+        glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
+        for (int i = 0; i < 3; ++i) {
+            if (parentScale[i] != 0.0f) scale[i] /= parentScale[i];
+        }
+        SetLocalScale(scale);
+    } else {
+        MarkChanged();
+    }
+    SceneManager::Current().RefreshActivation(self, wasActive);
+}
+
+int Transform::GetSiblingIndex() const {
+    SceneObject& self = *_owner;
+    auto& siblings = self._parent ? self._parent->_children : self._scene->_roots;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == &self) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    SceneObject& self = *_owner;
+    auto& siblings = self._parent ? self._parent->_children : self._scene->_roots;
+    int current = GetSiblingIndex();
+    int last = static_cast<int>(siblings.size()) - 1;
+    index = std::clamp(index, 0, last);
+    if (current == index || current < 0) return;
+    auto owned = std::move(siblings[static_cast<size_t>(current)]);
+    siblings.erase(siblings.begin() + current);
+    siblings.insert(siblings.begin() + index, std::move(owned));
+    MarkChanged();
+}
+
+void Transform::SetAsLastSibling() {
+    SceneObject& self = *_owner;
+    auto& siblings = self._parent ? self._parent->_children : self._scene->_roots;
+    SetSiblingIndex(static_cast<int>(siblings.size()) - 1);
+}
+
+} // namespace Engine

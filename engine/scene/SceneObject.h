@@ -1,0 +1,177 @@
+#pragma once
+// A named node of a scene: active flag, render layer, transform, ordered children and
+// components. The scene owns its root objects; an object owns its children and components.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+namespace Engine {
+
+class Scene;
+class SceneManager;
+
+class SceneObject final : public Object {
+public:
+    // A new root object in the active scene, or a child of parent.
+    static SceneObject* Create(std::string name, SceneObject* parent = nullptr);
+    static SceneObject* CreateIn(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    int Layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+    Scene* GetScene() const { return _scene; }
+    bool IsDestroyRequested() const { return _destroyRequested; }
+
+    Transform& GetTransform() const { return *_transform; }
+    template <class T>
+    T& GetTransformAs() const { return dynamic_cast<T&>(*_transform); }
+    // Swaps the plain transform for a derived kind (the canvas's RectTransform) keeping its values.
+    template <class T>
+    T& UseTransform();
+
+    SceneObject* Parent() const { return _parent; }
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    SceneObject* Child(int index) const { return _children.at(static_cast<size_t>(index)).get(); }
+    // Direct child by name or by a '/'-separated path.
+    SceneObject* FindChild(std::string_view path) const;
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // This object and every descendant, parents first.
+    template <class F>
+    void ForEachInHierarchy(F&& visit, bool includeInactive = true);
+
+private:
+    friend class SceneManager;
+    friend class Transform;
+    friend class Scene;
+    friend void Destroy(SceneObject*);
+    friend void Destroy(Component*);
+    friend void DestroyImmediate(SceneObject*);
+    friend void DestroyImmediate(Component*);
+    SceneObject(std::string name, Scene* scene);
+    Component* AttachComponent(std::unique_ptr<Component> component);
+    void ReplaceTransform(std::unique_ptr<Transform> transform);
+
+    std::string _name;
+    bool _activeSelf = true;
+    int _layer = 0;
+    bool _destroyRequested = false;
+    bool _destroying = false;
+    Scene* _scene = nullptr;
+    SceneObject* _parent = nullptr;
+    std::unique_ptr<Transform> _transform;
+    std::vector<std::unique_ptr<SceneObject>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+// Destroys at the end of the frame; the object and its components stay usable until then.
+void Destroy(SceneObject* object);
+void Destroy(Component* component);
+void DestroyImmediate(SceneObject* object);
+void DestroyImmediate(Component* component);
+// Moves the object's root to the scene of kept objects, which survives scene loads.
+void KeepAlive(SceneObject* object);
+
+template <class T>
+T* Component::GetComponent() const {
+    return _owner->GetComponent<T>();
+}
+
+template <class T, class... A>
+T* SceneObject::AddComponent(A&&... args) {
+    auto component = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = component.get();
+    AttachComponent(std::move(component));
+    return raw;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+    for (const auto& component : _components) {
+        if (component->_destroying) continue;
+        if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+    std::vector<T*> result;
+    for (const auto& component : _components) {
+        if (component->_destroying) continue;
+        if (auto* typed = dynamic_cast<T*>(component.get())) result.push_back(typed);
+    }
+    return result;
+}
+
+template <class F>
+void SceneObject::ForEachInHierarchy(F&& visit, bool includeInactive) {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    visit(*this);
+    // Index loop: a visitor may add children.
+    for (size_t i = 0; i < _children.size(); ++i) _children[i]->ForEachInHierarchy(visit, includeInactive);
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    T* found = nullptr;
+    const_cast<SceneObject*>(this)->ForEachInHierarchy(
+        [&](SceneObject& object) {
+            if (!found) found = object.GetComponent<T>();
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> result;
+    const_cast<SceneObject*>(this)->ForEachInHierarchy(
+        [&](SceneObject& object) {
+            for (auto* component : object.GetComponents<T>()) result.push_back(component);
+        },
+        includeInactive);
+    return result;
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent() const {
+    for (const SceneObject* object = this; object; object = object->_parent) {
+        if (auto* found = object->GetComponent<T>()) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+T& SceneObject::UseTransform() {
+    if (auto* existing = dynamic_cast<T*>(_transform.get())) return *existing;
+    auto replacement = std::make_unique<T>(*this);
+    T& result = *replacement;
+    ReplaceTransform(std::move(replacement));
+    return result;
+}
+
+} // namespace Engine
