@@ -34,14 +34,17 @@ private:
 };
 
 // Declares an exception class that keeps the base constructors and names itself.
-#define GAMEHOST_EXCEPTION(Name, Base, FullNameText)                                           \
+#define GAMEHOST_EXCEPTION_IN(Name, Base, FullNameText, ModuleText)                            \
     class Name : public Base {                                                                  \
+        using BaseType = Base;                                                                  \
+                                                                                                \
     public:                                                                                     \
-        using Base::Base;                                                                       \
+        using BaseType::BaseType;                                                               \
         Engine::TypeIdentity Type() const override {                                            \
-            return {FullNameText, Engine::ShortNameOf(FullNameText), "Engine"};                 \
+            return {FullNameText, Engine::ShortNameOf(FullNameText), ModuleText};               \
         }                                                                                       \
     }
+#define GAMEHOST_EXCEPTION(Name, Base, FullNameText) GAMEHOST_EXCEPTION_IN(Name, Base, FullNameText, "Engine")
 
 GAMEHOST_EXCEPTION(SystemException, Exception, "Engine.SystemException");
 GAMEHOST_EXCEPTION(InvalidOperationException, SystemException, "Engine.InvalidOperationException");
