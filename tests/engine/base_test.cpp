@@ -1,8 +1,134 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Exceptions.h"
+#include <regex>
+#include <set>
 
-TEST(Exceptions, CarryTheirMessage) {
-    Engine::InvalidOperationException error("boom");
-    EXPECT_EQ(error.Message(), "boom");
+#include <glm/geometric.hpp>
+
+#include "engine/base/Delegate.h"
+#include "engine/base/Exceptions.h"
+#include "engine/base/Random.h"
+#include "engine/base/Signal.h"
+#include "engine/base/TypeName.h"
+#include "engine/log/Logger.h"
+
+namespace BaseTest {
+struct Named {};
+struct Unnamed {};
+enum class Reason { Undefined, User };
+} // namespace BaseTest
+
+GAMEHOST_TYPE_NAME(BaseTest::Named, "Core.Runtime.Initializables.Named", "Core");
+template <>
+struct Engine::EnumNames<BaseTest::Reason> {
+    static constexpr std::array<std::pair<BaseTest::Reason, std::string_view>, 2> Table{
+        {{BaseTest::Reason::Undefined, "Undefined"}, {BaseTest::Reason::User, "User"}}};
+};
+
+using namespace Engine;
+
+TEST(TypeName, DeclaredNamesWinAndOthersAreDotted) {
+    EXPECT_EQ(FullTypeName<BaseTest::Named>(), "Core.Runtime.Initializables.Named");
+    EXPECT_EQ(ShortTypeName<BaseTest::Named>(), "Named");
+    EXPECT_EQ(TypeIdentityOf<BaseTest::Named>().Module, "Core");
+    EXPECT_EQ(FullTypeName<BaseTest::Unnamed>(), "BaseTest.Unnamed");
+}
+
+TEST(Exceptions, DescribeNamesTypeMessageAndInnerFailure) {
+    auto inner = std::make_exception_ptr(std::out_of_range("index"));
+    auto outer = std::make_exception_ptr(InvalidOperationException("outer", inner));
+    auto details = Describe(outer);
+    EXPECT_EQ(details.ShortTypeName, "InvalidOperationException");
+    EXPECT_EQ(details.Message, "outer");
+    EXPECT_NE(details.StackTrace.find("at "), std::string::npos);
+    EXPECT_NE(details.Text.find("---> Engine.ArgumentOutOfRangeException: index"), std::string::npos);
+    EXPECT_TRUE(IsCancellation(std::make_exception_ptr(TaskCanceledException())));
+    EXPECT_FALSE(IsCancellation(outer));
+    EXPECT_EQ(ArgumentNullException("processor").ParamName(), "processor");
+}
+
+namespace {
+struct Target {
+    int Calls = 0;
+    void Handle(int) { ++Calls; }
+    void Other(int) {}
+};
+void FreeHandler(int) {}
+} // namespace
+
+TEST(Delegate, IdentityFollowsFunctionAndTarget) {
+    Target a, b;
+    using D = Delegate<void(int)>;
+    EXPECT_EQ(D(&a, &Target::Handle), D(&a, &Target::Handle));
+    EXPECT_FALSE(D(&a, &Target::Handle) == D(&b, &Target::Handle));
+    EXPECT_FALSE(D(&a, &Target::Handle) == D(&a, &Target::Other));
+    EXPECT_EQ(D(&FreeHandler), D(&FreeHandler));
+    D lambda([](int) {});
+    D copy = lambda;
+    EXPECT_EQ(lambda, copy);
+    EXPECT_FALSE(lambda == D([](int) {}));
+    EXPECT_THROW(D()(1), NullReferenceException);
+}
+
+TEST(Signal, RemovesTheNewestEqualHandlerAndRaisesOnItsSnapshot) {
+    Signal<int> signal;
+    Target target;
+    std::vector<std::string> calls;
+    Delegate<void(int)> p([&](int) { calls.push_back("p"); });
+    Delegate<void(int)> late([&](int) { calls.push_back("late"); });
+    signal.Add(p);
+    signal.Add([&](int) {
+        calls.push_back("q");
+        signal.Add(late);
+    });
+    signal.Add(p);
+    signal.Invoke(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p", "q", "p"})) << "a handler added during a raise waits for the next";
+    EXPECT_TRUE(signal.Remove(p));
+    calls.clear();
+    signal.Invoke(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p", "q", "late"}));
+    EXPECT_FALSE(signal.Remove(Delegate<void(int)>(&target, &Target::Handle)));
+}
+
+TEST(Random, RangesFollowTheirBounds) {
+    Random::SeedForTests(42);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) seen.insert(Random::Range(0, 3));
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2})) << "the integer range excludes max";
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    for (int i = 0; i < 2000; ++i) {
+        float value = Random::Range(-1.0f, 1.0f);
+        ASSERT_GE(value, -1.0f);
+        ASSERT_LE(value, 1.0f);
+        ASSERT_LE(glm::length(Random::InsideUnitSphere()), 1.0f);
+    }
+    EXPECT_EQ(Random::Range(2.0f, 2.0f), 2.0f);
+    Random::SeedForTests(7);
+    int first = Random::Range(0, 1000000);
+    Random::SeedForTests(7);
+    EXPECT_EQ(Random::Range(0, 1000000), first) << "a seeded source repeats";
+}
+
+TEST(Guid, IsVersionFourText) {
+    std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    auto guid = NewGuidText();
+    EXPECT_TRUE(std::regex_match(guid, form)) << guid;
+    EXPECT_NE(guid, NewGuidText());
+}
+
+TEST(Logger, RendersNamedPropertiesAndKeepsThemApart) {
+    auto core = std::make_shared<Logging::LogCore>(Logging::LogLevel::Debug);
+    auto sink = std::make_shared<Logging::MemorySink>();
+    core->AddSink(sink);
+    Logging::Logger logger(core, "Core.Runtime.SystemState.GameRestarter");
+    logger.Warning("Restart reason: {restartReason}", BaseTest::Reason::User);
+    logger.Debug("{a} and {b:lj} {{literal}}", 3, std::string("text"));
+    logger.Verbose("dropped below the minimum level");
+    ASSERT_EQ(sink->Events.size(), 2u);
+    EXPECT_EQ(sink->Events[0].RenderMessage(), "Restart reason: User");
+    EXPECT_EQ(sink->Events[0].FindProperty("restartReason")->Text, "User");
+    EXPECT_EQ(sink->Events[0].SourceContext, "Core.Runtime.SystemState.GameRestarter");
+    EXPECT_EQ(sink->Events[1].RenderMessage(), "3 and text {literal}");
+    EXPECT_EQ(Logging::LevelShortName(Logging::LogLevel::Warning), "WRN");
 }
