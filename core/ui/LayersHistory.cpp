@@ -8,6 +8,10 @@ namespace Core::Runtime::Ui {
 HistoryElement::HistoryElement(WidgetBase* view, ShowDialogOptions showOptions)
     : _view(view), _showOptions(std::move(showOptions)) {}
 
+LayersHistory::LayersHistory(const std::vector<std::string>& layersBottomToTop) {
+    for (const auto& layer : layersBottomToTop) GetLayerHistory(layer);
+}
+
 LayerHistory* LayersHistory::FindLayer(const std::string& layer) const {
     for (const auto& [name, history] : _historyLayersMap) {
         if (name == layer) return history.get();

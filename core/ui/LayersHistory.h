@@ -38,6 +38,10 @@ enum class Direction : int { FromTop = 0, FromBottom = 1 };
 
 class LayersHistory {
 public:
+    // The UI layers in their fixed bottom-to-top order; top-down walks follow it whatever order
+    // the layers are first asked for in. Layers not named here follow in order of first use.
+    explicit LayersHistory(const std::vector<std::string>& layersBottomToTop = {});
+
     Engine::Signal<const HistoryElementPtr&>& OnAddHistory() { return _onAddHistory; }
     Engine::Signal<>& OnRemoveHistory() { return _onRemoveHistory; }
 
@@ -47,7 +51,7 @@ public:
     LayerHistory& GetLayerHistory(const std::string& layer);
     HistoryElementPtr GetHistoryElement(const WidgetBase* view) const;
 
-    // The newest view of the topmost non-empty layer (layers in reverse order of first use).
+    // The newest view of the topmost non-empty layer.
     WidgetBase* GetTopView() const;
     WidgetBase* GetTopView(const std::string& layer);
     std::vector<WidgetBase*> GetAllViews() const;
@@ -62,7 +66,7 @@ public:
     template <class T>
     T* GetView(const std::string& layer);
 
-    // Layer names in order of first use.
+    // Layer names, the fixed ones first, then the others in order of first use.
     std::vector<std::string> LayerNames() const;
 
 private:

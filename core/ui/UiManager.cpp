@@ -1,5 +1,7 @@
 #include "core/ui/UiManager.h"
 
+#include "engine/ui/RectTransform.h"
+
 namespace Core::Runtime::Ui {
 
 using Exceptions::UiSystemException;
@@ -27,6 +29,7 @@ void UiManager::PlaceUnder(Engine::SceneObject& object, Engine::Transform& pivot
     transform.SetParent(&pivot, false);
     transform.SetLocalPosition({0.0f, 0.0f, 0.0f});
     transform.SetLocalScale({1.0f, 1.0f, 1.0f});
+    if (auto* rect = dynamic_cast<Engine::Ui::RectTransform*>(&transform)) rect->SetAnchoredPosition({0.0f, 0.0f});
 }
 
 void UiManager::AddInnerView(WidgetBase* parent, WidgetBase* child) {

@@ -83,6 +83,7 @@ void World::Tick(float dt) {
     _scenes->RunLateUpdate();
     _scheduler.RunPhase(Tasks::LoopPhase::AfterLate, phaseTime);
     _renderer->Render();
+    _onFrameRendered.Invoke();
     _scenes->EndOfFrame();
 }
 

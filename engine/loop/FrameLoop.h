@@ -55,6 +55,8 @@ public:
     Signal<float>& OnFixedStep() { return _onFixedStep; }
     // Raised at the start of every frame, before input is read (backends poll events here).
     Signal<>& OnFrameStart() { return _onFrameStart; }
+    // Raised once the frame has been rendered, before deferred destroys and scene loads.
+    Signal<>& OnFrameRendered() { return _onFrameRendered; }
 
 private:
     World* _previous;
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<IRenderer> _renderer;
     Signal<float> _onFixedStep;
     Signal<> _onFrameStart;
+    Signal<> _onFrameRendered;
 };
 
 namespace Input {

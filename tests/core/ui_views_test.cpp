@@ -89,6 +89,18 @@ TEST_F(UiViewsTest, TopViewWalksLayersFromTheLastUsedDown) {
         << "a lookup fixes a layer's place in the first-use order";
 }
 
+TEST_F(UiViewsTest, FixedLayerOrderSurvivesAnEarlyLookup) {
+    LayersHistory history({"Screen", "Dialog", "Error"});
+    // A back press before the first view walks the layers top-down; that must not reorder them.
+    EXPECT_EQ(history.GetTopView("Error"), nullptr);
+    auto* screen = NewView<TestView>("TestView");
+    auto* dialog = NewView<TestView>("TestView");
+    history.AddHistory(std::make_shared<HistoryElement>(dialog, ShowDialogOptions{"Dialog", ShowFlags::None, false}));
+    history.AddHistory(std::make_shared<HistoryElement>(screen, ShowDialogOptions{"Screen", ShowFlags::None, false}));
+    EXPECT_EQ(history.GetTopView(), dialog);
+    EXPECT_EQ(history.LayerNames(), (std::vector<std::string>{"Screen", "Dialog", "Error"}));
+}
+
 TEST_F(UiViewsTest, ViewsBeforeATypeStopAtTheExactType) {
     auto* first = NewView<TestView>("TestView");
     auto* exact = NewView<OtherView>("OtherView");

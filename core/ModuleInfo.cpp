@@ -1,0 +1,7 @@
+#include "core/ModuleInfo.h"
+
+#include "engine/modules/CodeModules.h"
+
+void GamehostRegisterCodeModules_core(Engine::Modules::CodeModuleRegistry& registry) {
+    registry.Register({"Core", Core::Runtime::CompanyValue, {}, {}});
+}

@@ -1,0 +1,114 @@
+#include "engine/ui/Canvas.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/base/Exceptions.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/SortingLayers.h"
+
+namespace Engine::Ui {
+
+namespace {
+
+struct ScreenState {
+    glm::vec2 Size{1080.0f, 1920.0f}; // the headless portrait phone screen
+    Signal<> OnSizeChanged;
+};
+
+ScreenState& Screen() {
+    static ScreenState state;
+    return state;
+}
+
+// Enabled counts, not "enable hook ran": a template's canvases are enabled together at the end
+// of its construction, and a nested one must not take itself for a root meanwhile.
+Canvas* EnabledCanvasOn(const SceneObject& object) {
+    for (auto* canvas : object.GetComponents<Canvas>()) {
+        if (canvas->Enabled()) return canvas;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+glm::vec2 CanvasScreen::Size() { return Screen().Size; }
+
+void CanvasScreen::SetSize(glm::vec2 pixels) {
+    if (!(pixels.x > 0.0f && pixels.y > 0.0f)) throw ArgumentOutOfRangeException("pixels", "Screen size must be positive");
+    if (pixels == Screen().Size) return;
+    Screen().Size = pixels;
+    Screen().OnSizeChanged.Invoke();
+}
+
+Signal<>& CanvasScreen::OnSizeChanged() { return Screen().OnSizeChanged; }
+
+Canvas* CanvasOf(const SceneObject& object) {
+    for (const SceneObject* node = &object; node; node = node->Parent()) {
+        if (auto* canvas = EnabledCanvasOn(*node)) return canvas;
+    }
+    return nullptr;
+}
+
+bool Canvas::IsRootCanvas() const {
+    auto* parent = GetSceneObject().Parent();
+    return !parent || !CanvasOf(*parent);
+}
+
+Canvas& Canvas::RootCanvas() {
+    Canvas* root = this;
+    for (auto* node = GetSceneObject().Parent(); node; node = node->Parent()) {
+        if (auto* canvas = EnabledCanvasOn(*node)) root = canvas;
+    }
+    return *root;
+}
+
+Canvas& Canvas::SortingCanvas() const {
+    auto* canvas = const_cast<Canvas*>(this);
+    while (!canvas->_overrideSorting) {
+        auto* parent = canvas->GetSceneObject().Parent();
+        auto* above = parent ? CanvasOf(*parent) : nullptr;
+        if (!above) break;
+        canvas = above;
+    }
+    return *canvas;
+}
+
+void Canvas::SetSortingLayerName(std::string name) {
+    if (!SortingLayers::Exists(name)) throw ArgumentException("Unknown sorting layer '" + name + "'", "name");
+    _sortingLayerName = std::move(name);
+}
+
+int Canvas::SortingLayerIndex() const { return SortingLayers::IndexOf(_sortingLayerName); }
+
+void Canvas::SetScaleFactor(float scaleFactor) {
+    if (!(scaleFactor > 0.0f)) throw ArgumentOutOfRangeException("scaleFactor", "Canvas scale factor must be positive");
+    if (scaleFactor == _scaleFactor) return; // scalers set it every frame
+    _scaleFactor = scaleFactor;
+    if (IsActiveAndEnabled()) ApplyScreenLayout();
+}
+
+void Canvas::SetReferencePixelsPerUnit(float pixelsPerUnit) { _referencePixelsPerUnit = pixelsPerUnit; }
+
+RectTransform& Canvas::Rect() const { return MakeUiObject(GetSceneObject()); }
+
+void Canvas::OnCreate() { MakeUiObject(GetSceneObject()); }
+
+void Canvas::OnEnable() {
+    CanvasScreen::OnSizeChanged().Add({this, &Canvas::HandleScreenSizeChanged});
+    ApplyScreenLayout();
+}
+
+void Canvas::OnDisable() { CanvasScreen::OnSizeChanged().Remove({this, &Canvas::HandleScreenSizeChanged}); }
+
+void Canvas::ApplyScreenLayout() {
+    if (!IsRootCanvas()) return;
+    auto& rect = Rect();
+    glm::vec2 screen = CanvasScreen::Size();
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSize(screen / _scaleFactor);
+    rect.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    rect.SetLocalScale(glm::vec3(_scaleFactor));
+    rect.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+}
+
+} // namespace Engine::Ui

@@ -1,0 +1,693 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "support/HeadlessWorld.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Raycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SortingLayers.h"
+
+using namespace Engine;
+using namespace Engine::Ui;
+
+namespace {
+
+::testing::AssertionResult Near(glm::vec2 actual, glm::vec2 expected) {
+    if (std::abs(actual.x - expected.x) <= 1e-3f && std::abs(actual.y - expected.y) <= 1e-3f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
+                                         << expected.y << ")";
+}
+
+glm::vec2 XY(glm::vec3 v) { return {v.x, v.y}; }
+
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() { CanvasScreen::SetSize({800.0f, 600.0f}); }
+    ~UiTest() override { CanvasScreen::SetSize(_savedScreen); }
+
+    static SceneObject* MakeCanvas(const std::string& name, SceneObject* parent = nullptr, bool raycaster = true) {
+        auto* object = CreateUiObject(name, parent);
+        object->AddComponent<Canvas>();
+        if (raycaster) object->AddComponent<GraphicRaycaster>();
+        return object;
+    }
+
+    // An image over the screen pixels [min, min + size); the tests' canvases are unscaled.
+    static Image* MakeImage(const std::string& name, SceneObject* parent, glm::vec2 min, glm::vec2 size) {
+        auto& rect = RectOf(*CreateUiObject(name, parent));
+        rect.SetPivot({0.0f, 0.0f});
+        rect.SetSizeDelta(size);
+        rect.SetPosition({min.x, min.y, 0.0f});
+        return rect.GetSceneObject().AddComponent<Image>();
+    }
+
+    static std::vector<std::string> HitNames(glm::vec2 point) {
+        std::vector<std::string> names;
+        for (const auto& hit : GraphicRaycaster::RaycastAll(point)) names.push_back(hit.Object->Name());
+        return names;
+    }
+
+    void Tap(glm::vec2 down, glm::vec2 up) {
+        World.World->Touch().SetPointer(0, true, down);
+        World.Tick();
+        World.World->Touch().SetPointer(0, false, up);
+        World.Tick();
+    }
+    void Tap(glm::vec2 point) { Tap(point, point); }
+
+    glm::vec2 _savedScreen = CanvasScreen::Size();
+    Testing::HeadlessWorld World;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Rectangle layout
+
+struct LayoutCase {
+    const char* Name;
+    glm::vec2 AnchorMin, AnchorMax, Pivot, AnchoredPosition, SizeDelta;
+    glm::vec2 Size, LocalPosition, CornerMin, CornerMax;
+};
+
+TEST_F(UiTest, RectFollowsAnchorsPivotAndOffsetsInsideTheParent) {
+    // A parent of 400 by 200 centred on the origin: its rectangle runs from (-200, -100) to (200, 100).
+    auto* parent = CreateUiObject("parent");
+    RectOf(*parent).SetSizeDelta({400.0f, 200.0f});
+
+    const LayoutCase cases[] = {
+        {"point anchors at the centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50},
+         {100, 50}, {10, 20}, {-40, -5}, {60, 45}},
+        {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10},
+         {380, 190}, {0, 0}, {-190, -95}, {190, 95}},
+        {"bottom-left corner, pivot at its corner", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {50, 50},
+         {50, 50}, {-195, -95}, {-195, -95}, {-145, -45}},
+        {"top bar stretched sideways", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 40},
+         {400, 40}, {0, 100}, {-200, 60}, {200, 100}},
+        {"off-centre pivot", {1, 0}, {1, 0}, {0.25f, 0.75f}, {-30, 30}, {40, 80},
+         {40, 80}, {170, -70}, {160, -130}, {200, -50}},
+    };
+    for (const auto& c : cases) {
+        auto& rect = RectOf(*CreateUiObject(c.Name, parent));
+        rect.SetAnchors(c.AnchorMin, c.AnchorMax);
+        rect.SetPivot(c.Pivot);
+        rect.SetAnchoredPosition(c.AnchoredPosition);
+        rect.SetSizeDelta(c.SizeDelta);
+        EXPECT_TRUE(Near(rect.Size(), c.Size)) << c.Name;
+        EXPECT_TRUE(Near(XY(rect.LocalPosition()), c.LocalPosition)) << c.Name;
+        auto corners = rect.WorldCorners();
+        EXPECT_TRUE(Near(XY(corners[0]), c.CornerMin)) << c.Name;
+        EXPECT_TRUE(Near(XY(corners[2]), c.CornerMax)) << c.Name;
+        EXPECT_TRUE(Near(XY(corners[1]), {c.CornerMin.x, c.CornerMax.y})) << c.Name;
+        // The offsets are the corners' distances from their anchors.
+        glm::vec2 parentMin{-200.0f, -100.0f}, parentSize{400.0f, 200.0f};
+        EXPECT_TRUE(Near(rect.OffsetMin(), c.CornerMin - (parentMin + parentSize * c.AnchorMin))) << c.Name;
+        EXPECT_TRUE(Near(rect.OffsetMax(), c.CornerMax - (parentMin + parentSize * c.AnchorMax))) << c.Name;
+    }
+}
+
+TEST_F(UiTest, SettingOneOffsetKeepsTheOtherCorner) {
+    auto* parent = CreateUiObject("parent");
+    RectOf(*parent).SetSizeDelta({400.0f, 200.0f});
+    auto& rect = RectOf(*CreateUiObject("child", parent));
+    rect.SetPivot({0.3f, 0.7f});
+    rect.Stretch({0, 0}, {1, 1}, {10, 20}, {-30, -40});
+    EXPECT_TRUE(Near(XY(rect.WorldCorners()[0]), {-190, -80}));
+    EXPECT_TRUE(Near(XY(rect.WorldCorners()[2]), {170, 60}));
+
+    rect.SetOffsetMin({50, 0});
+    EXPECT_TRUE(Near(XY(rect.WorldCorners()[0]), {-150, -100}));
+    EXPECT_TRUE(Near(XY(rect.WorldCorners()[2]), {170, 60}));
+    rect.SetOffsetMax({0, 0});
+    EXPECT_TRUE(Near(XY(rect.WorldCorners()[0]), {-150, -100}));
+    EXPECT_TRUE(Near(XY(rect.WorldCorners()[2]), {200, 100}));
+
+    rect.SetSize({100, 50}); // about the pivot, under the stretched anchors
+    EXPECT_TRUE(Near(rect.Size(), {100, 50}));
+    EXPECT_TRUE(Near(XY(rect.WorldCorners()[0]), {rect.Position().x - 30, rect.Position().y - 35}));
+}
+
+TEST_F(UiTest, ChildrenFollowTheirParentsRectangle) {
+    auto* root = CreateUiObject("root");
+    RectOf(*root).SetSizeDelta({400.0f, 200.0f});
+    auto* panel = CreateUiObject("panel", root);
+    RectOf(*panel).Stretch(); // fills the root
+    auto& corner = RectOf(*CreateUiObject("corner", panel));
+    corner.SetAnchors({1, 1}, {1, 1});
+    corner.SetPivot({1, 1});
+    corner.SetSizeDelta({20, 20});
+
+    EXPECT_TRUE(Near(XY(corner.WorldCorners()[2]), {200, 100}));
+    RectOf(*root).SetSizeDelta({600.0f, 300.0f});
+    EXPECT_TRUE(Near(RectOf(*panel).Size(), {600, 300}));
+    EXPECT_TRUE(Near(XY(corner.WorldCorners()[2]), {300, 150})) << "the grandchild keeps to the top-right corner";
+    RectOf(*root).SetPivot({0, 0});
+    EXPECT_TRUE(Near(XY(corner.WorldCorners()[2]), {600, 300})) << "a new pivot moves the rectangle around the pivot's place";
+
+    // Moving an element, or giving it a new parent, measures its anchored position afresh.
+    corner.SetLocalPosition({-5.0f, -5.0f, 0.0f});
+    EXPECT_TRUE(Near(corner.AnchoredPosition(), {-305, -155}));
+    corner.SetAnchoredPosition({-10, -10});
+    auto* other = CreateUiObject("other", root); // centred in the root, at (300, 150)
+    RectOf(*other).SetSizeDelta({100, 100});
+    corner.SetParent(&RectOf(*other), false);
+    EXPECT_TRUE(Near(XY(corner.LocalPosition()), {290, 140}));
+    EXPECT_TRUE(Near(corner.AnchoredPosition(), {240, 90}));
+    corner.SetAnchoredPosition({-10, -10});
+    EXPECT_TRUE(Near(XY(corner.Position()), {340, 190}));
+    // Back into the panel, whose centre is also at (300, 150): the same local position, so only
+    // the change of parent tells that the world position must stay.
+    corner.SetParent(&RectOf(*panel), true);
+    EXPECT_TRUE(Near(XY(corner.Position()), {340, 190}));
+    EXPECT_TRUE(Near(corner.AnchoredPosition(), {-260, -110}));
+    RectOf(*root).SetSizeDelta({700.0f, 300.0f});
+    EXPECT_TRUE(Near(XY(corner.Position()), {440, 190})) << "and it follows the panel's corner from there";
+}
+
+TEST_F(UiTest, ScreenPointsConvertThroughMovedScaledAndTurnedElements) {
+    auto* canvas = MakeCanvas("canvas");
+    auto& rect = RectOf(*CreateUiObject("box", canvas));
+    rect.SetSizeDelta({100, 50});
+    rect.SetPivot({0, 0});
+    rect.SetPosition({200, 100, 0});
+    EXPECT_TRUE(Near(rect.ScreenPosition(), {200, 100}));
+
+    glm::vec2 local;
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(rect, {250, 110}, local));
+    EXPECT_TRUE(Near(local, {50, 10}));
+    EXPECT_TRUE(RectangleContainsScreenPoint(rect, {200, 100}));
+    EXPECT_FALSE(RectangleContainsScreenPoint(rect, {300, 120})) << "the far edges are outside";
+    EXPECT_FALSE(RectangleContainsScreenPoint(rect, {199, 120}));
+
+    rect.SetLocalScale({2, 2, 1});
+    rect.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    // Turned a quarter to the left and doubled: local +X points up the screen.
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(rect, {180, 120}, local));
+    EXPECT_TRUE(Near(local, {10, 10}));
+    EXPECT_TRUE(Near(rect.LocalPointToScreenPoint({10, 10}), {180, 120}));
+    EXPECT_TRUE(RectangleContainsScreenPoint(rect, {150, 250}));
+    EXPECT_FALSE(RectangleContainsScreenPoint(rect, {250, 150}));
+
+    rect.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    EXPECT_FALSE(ScreenPointToLocalPointInRectangle(rect, {200, 100}, local)) << "edge-on to the screen";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Canvases
+
+TEST_F(UiTest, RootCanvasCoversTheScreenAtItsScaleFactor) {
+    auto* canvasObject = MakeCanvas("canvas");
+    auto* canvas = canvasObject->GetComponent<Canvas>();
+    auto& full = RectOf(*CreateUiObject("full", canvasObject));
+    full.Stretch();
+    EXPECT_TRUE(Near(canvas->Rect().Size(), {800, 600}));
+    EXPECT_TRUE(Near(XY(full.WorldCorners()[0]), {0, 0}));
+    EXPECT_TRUE(Near(XY(full.WorldCorners()[2]), {800, 600}));
+
+    canvas->SetScaleFactor(2.0f);
+    EXPECT_TRUE(Near(canvas->Rect().Size(), {400, 300})) << "canvas units are ScaleFactor pixels";
+    EXPECT_TRUE(Near(XY(full.WorldCorners()[2]), {800, 600}));
+    CanvasScreen::SetSize({1080.0f, 1920.0f});
+    EXPECT_TRUE(Near(canvas->Rect().Size(), {540, 960}));
+    EXPECT_TRUE(Near(XY(full.WorldCorners()[2]), {1080, 1920}));
+
+    EXPECT_THROW(canvas->SetScaleFactor(0.0f), ArgumentOutOfRangeException);
+    EXPECT_THROW(CanvasScreen::SetSize({0.0f, 100.0f}), ArgumentOutOfRangeException);
+}
+
+TEST_F(UiTest, NestedCanvasesLayOutLikeElementsAndSortWithTheirParentUnlessTheyOverride) {
+    auto* rootObject = MakeCanvas("root");
+    auto* root = rootObject->GetComponent<Canvas>();
+    root->SetSortingLayerName("Dialog");
+    auto* nestedObject = CreateUiObject("nested", rootObject);
+    RectOf(*nestedObject).SetSizeDelta({100, 100});
+    auto* nested = nestedObject->AddComponent<Canvas>();
+
+    EXPECT_TRUE(root->IsRootCanvas());
+    EXPECT_FALSE(nested->IsRootCanvas());
+    EXPECT_EQ(&nested->RootCanvas(), root);
+    EXPECT_TRUE(Near(nested->Rect().Size(), {100, 100})) << "only root canvases are spread over the screen";
+    nested->SetSortingLayerName("Error");
+    EXPECT_EQ(&nested->SortingCanvas(), root);
+    nested->SetOverrideSorting(true);
+    EXPECT_EQ(&nested->SortingCanvas(), nested);
+
+    EXPECT_THROW(nested->SetSortingLayerName("Popup"), ArgumentException);
+    EXPECT_EQ(nested->SortingLayerName(), "Error");
+    EXPECT_EQ(SortingLayers::IndexOf("Default"), 0);
+    EXPECT_EQ(SortingLayers::IndexOf("Screen"), 1);
+    EXPECT_EQ(SortingLayers::IndexOf("DevelopmentOverlay"), 7);
+    EXPECT_EQ(SortingLayers::IndexOf("screen"), -1);
+}
+
+TEST_F(UiTest, TemplateBuiltNestedCanvasKeepsItsOwnLayout) {
+    SceneObject* nestedObject = nullptr;
+    {
+        // During construction the hooks of both canvases run together at the end.
+        ConstructionScope construction;
+        auto* rootObject = MakeCanvas("root");
+        nestedObject = CreateUiObject("nested", rootObject);
+        nestedObject->AddComponent<Canvas>();
+        auto& rect = RectOf(*nestedObject);
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta({50, 60});
+    }
+    EXPECT_TRUE(Near(XY(RectOf(*nestedObject).WorldCorners()[0]), {0, 0}));
+    EXPECT_TRUE(Near(RectOf(*nestedObject).Size(), {50, 60}));
+}
+
+class ScreenWidthScaler : public CanvasScaler {
+protected:
+    void Handle() override {
+        SetScaleFactor(CanvasScreen::Size().x / 400.0f);
+        SetReferencePixelsPerUnit(50.0f);
+    }
+};
+
+TEST_F(UiTest, ScalersDriveRootCanvasesOnlyAndResetWhenDisabled) {
+    auto* object = CreateUiObject("canvas");
+    auto* scaler = object->AddComponent<ScreenWidthScaler>();
+    auto* canvas = object->GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr) << "a scaler brings its canvas";
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.0f);
+    EXPECT_FLOAT_EQ(canvas->ReferencePixelsPerUnit(), 50.0f);
+    CanvasScreen::SetSize({1200.0f, 600.0f});
+    World.Tick();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 3.0f);
+    scaler->SetEnabled(false);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(canvas->ReferencePixelsPerUnit(), 100.0f);
+
+    auto* nested = CreateUiObject("nested", object);
+    nested->AddComponent<Canvas>()->SetScaleFactor(1.5f);
+    auto* constant = nested->AddComponent<CanvasScaler>();
+    constant->SetConstantScaleFactor(4.0f);
+    World.Tick();
+    EXPECT_FLOAT_EQ(nested->GetComponent<Canvas>()->ScaleFactor(), 1.5f) << "nested canvases are not scaled";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphics and raycasts
+
+TEST_F(UiTest, RaycastsComeTopmostFirstBySortingLayerOrderAndHierarchy) {
+    // Created bottom-most last, so creation order alone would give the wrong answer.
+    auto* dialog = MakeCanvas("dialog");
+    dialog->GetComponent<Canvas>()->SetSortingLayerName("Dialog");
+    auto* screenHigh = MakeCanvas("screenHigh");
+    screenHigh->GetComponent<Canvas>()->SetSortingLayerName("Screen");
+    screenHigh->GetComponent<Canvas>()->SetSortingOrder(5);
+    auto* screenLow = MakeCanvas("screenLow");
+    screenLow->GetComponent<Canvas>()->SetSortingLayerName("Screen");
+
+    MakeImage("dialogImage", dialog, {0, 0}, {100, 100});
+    MakeImage("highImage", screenHigh, {0, 0}, {100, 100});
+    auto* parent = MakeImage("parent", screenLow, {0, 0}, {100, 100});
+    MakeImage("child", &parent->GetSceneObject(), {0, 0}, {50, 50});
+    MakeImage("laterSibling", screenLow, {0, 0}, {100, 100});
+
+    EXPECT_EQ(HitNames({10, 10}),
+              (std::vector<std::string>{"dialogImage", "highImage", "laterSibling", "child", "parent"}));
+    EXPECT_EQ(HitNames({75, 75}), (std::vector<std::string>{"dialogImage", "highImage", "laterSibling", "parent"}));
+    EXPECT_TRUE(HitNames({150, 10}).empty());
+
+    auto hits = GraphicRaycaster::RaycastAll({10, 10});
+    EXPECT_EQ(hits.front().SortingLayer, SortingLayers::IndexOf("Dialog"));
+    EXPECT_EQ(hits[1].SortingOrder, 5);
+    // Each raycaster answers for its own canvas.
+    auto own = screenLow->GetComponent<GraphicRaycaster>()->Raycast({10, 10});
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_EQ(own.front().Object->Name(), "laterSibling");
+}
+
+TEST_F(UiTest, OverrideSortingLiftsANestedCanvasAboveLaterSiblings) {
+    auto* root = MakeCanvas("root");
+    root->GetComponent<Canvas>()->SetSortingLayerName("Screen");
+    auto* popupObject = CreateUiObject("popup", root);
+    RectOf(*popupObject).Stretch();
+    auto* popup = popupObject->AddComponent<Canvas>();
+    MakeImage("popupImage", popupObject, {0, 0}, {100, 100});
+    MakeImage("later", root, {0, 0}, {100, 100});
+
+    popup->SetSortingLayerName("Dialog");
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"later", "popupImage"}))
+        << "without override sorting the layer name is not used";
+    popup->SetOverrideSorting(true);
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"popupImage", "later"}));
+    popup->SetSortingLayerName("Screen");
+    popup->SetSortingOrder(-1);
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"later", "popupImage"}));
+}
+
+TEST_F(UiTest, OnlyActiveRaycastTargetsUnderARaycasterAndOpenGroupsAreHit) {
+    auto* canvas = MakeCanvas("canvas");
+    auto* quiet = MakeCanvas("quiet", nullptr, false);
+    MakeImage("visible", canvas, {0, 0}, {100, 100});
+    MakeImage("noRaycaster", quiet, {0, 0}, {100, 100});
+    auto* nestedObject = CreateUiObject("nested", canvas);
+    RectOf(*nestedObject).Stretch();
+    nestedObject->AddComponent<Canvas>();
+    MakeImage("inNested", nestedObject, {0, 0}, {100, 100});
+    MakeImage("notATarget", canvas, {0, 0}, {100, 100})->SetRaycastTarget(false);
+    MakeImage("disabled", canvas, {0, 0}, {100, 100})->SetEnabled(false);
+    MakeImage("inactive", canvas, {0, 0}, {100, 100})->GetSceneObject().SetActive(false);
+    Destroy(&MakeImage("dying", canvas, {0, 0}, {100, 100})->GetSceneObject());
+    auto* text = CreateUiObject("label", canvas)->AddComponent<Text>();
+    text->Rect().SetSizeDelta({2000, 2000});
+
+    auto* groupObject = CreateUiObject("group", canvas);
+    RectOf(*groupObject).Stretch();
+    auto* group = groupObject->AddComponent<CanvasGroup>();
+    MakeImage("inGroup", groupObject, {0, 0}, {100, 100});
+    auto* reopened = CreateUiObject("reopened", groupObject);
+    RectOf(*reopened).Stretch();
+    auto* inner = reopened->AddComponent<CanvasGroup>();
+    MakeImage("inReopened", reopened, {0, 0}, {100, 100});
+
+    const std::vector<std::string> all{"inReopened", "inGroup", "label", "inNested", "visible"};
+    EXPECT_EQ(HitNames({10, 10}), all);
+    EXPECT_TRUE(GraphicRaycaster::IsOverUi({10, 10}));
+
+    group->SetAlpha(0.0f);
+    EXPECT_EQ(HitNames({10, 10}), all) << "an invisible group still takes rays";
+    group->SetBlocksRaycasts(false);
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"label", "inNested", "visible"}));
+    inner->SetIgnoreParentGroups(true);
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"inReopened", "label", "inNested", "visible"}));
+    group->SetEnabled(false);
+    EXPECT_EQ(HitNames({10, 10}), all);
+
+    canvas->GetComponent<GraphicRaycaster>()->SetEnabled(false);
+    EXPECT_TRUE(HitNames({10, 10}).empty());
+    EXPECT_FALSE(GraphicRaycaster::IsOverUi({10, 10}));
+}
+
+TEST_F(UiTest, CanvasGroupsMultiplyAlphaAndInteraction) {
+    auto* canvas = MakeCanvas("canvas");
+    auto* outer = CreateUiObject("outer", canvas);
+    outer->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    auto* middle = CreateUiObject("middle", outer);
+    auto* middleGroup = middle->AddComponent<CanvasGroup>();
+    middleGroup->SetAlpha(0.5f);
+    auto* image = MakeImage("image", middle, {0, 0}, {10, 10});
+    image->SetColor(Color::White().WithAlpha(0.8f));
+    EXPECT_FLOAT_EQ(image->EffectiveAlpha(), 0.2f);
+    middleGroup->SetIgnoreParentGroups(true);
+    EXPECT_FLOAT_EQ(image->EffectiveAlpha(), 0.4f);
+    middleGroup->SetAlpha(3.0f);
+    EXPECT_FLOAT_EQ(middleGroup->Alpha(), 1.0f);
+
+    middleGroup->SetIgnoreParentGroups(false);
+    outer->GetComponent<CanvasGroup>()->SetInteractable(false);
+    auto* button = image->GetSceneObject().AddComponent<Button>();
+    int clicks = 0;
+    button->OnClick().Add([&clicks] { ++clicks; });
+    button->Click();
+    EXPECT_EQ(clicks, 0) << "a group above switched interaction off";
+    outer->GetComponent<CanvasGroup>()->SetInteractable(true);
+    button->Click();
+    button->SetEnabled(false);
+    button->Click();
+    EXPECT_EQ(clicks, 1) << "a disabled button does not click";
+}
+
+TEST_F(UiTest, ImagesTakeTheirNativeSizeAtTheCanvasPixelsPerUnit) {
+    auto* canvas = MakeCanvas("canvas");
+    canvas->GetComponent<Canvas>()->SetReferencePixelsPerUnit(50.0f);
+    auto* image = CreateUiObject("image", canvas)->AddComponent<Image>();
+    image->SetSprite(Sprite::Plain("block", Color::Red(), {64, 32}, 100.0f));
+    image->SetNativeSize();
+    EXPECT_TRUE(Near(image->Rect().Size(), {32, 16}));
+    image->SetFillAmount(-1.0f);
+    EXPECT_EQ(image->FillAmount(), 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer clicks
+
+class ClickCounter : public Component, public IPointerClickHandler {
+public:
+    void OnPointerClick(const PointerEventData& data) override {
+        ++Clicks;
+        Last = data;
+        if (Throw) throw InvalidOperationException("click failed");
+    }
+    int Clicks = 0;
+    bool Throw = false;
+    PointerEventData Last;
+};
+
+class EventSystemTest : public UiTest {
+protected:
+    EventSystemTest() {
+        Events = SceneObject::Create("events")->AddComponent<EventSystem>(World.World->Touch());
+        Canvas = MakeCanvas("canvas");
+    }
+    EventSystem* Events;
+    SceneObject* Canvas;
+};
+
+TEST_F(EventSystemTest, AClickIsAPressAndAReleaseOverTheSameReceiver) {
+    auto* buttonImage = MakeImage("button", Canvas, {0, 0}, {100, 100});
+    auto* button = buttonImage->GetSceneObject().AddComponent<Button>();
+    MakeImage("icon", &buttonImage->GetSceneObject(), {10, 10}, {20, 20}); // no receiver of its own
+    MakeImage("elsewhere", Canvas, {200, 0}, {100, 100});
+    int clicks = 0;
+    button->OnClick().Add([&clicks] { ++clicks; });
+
+    Tap({50, 50});
+    EXPECT_EQ(clicks, 1);
+    Tap({15, 15});
+    EXPECT_EQ(clicks, 2) << "a hit on a child reaches the nearest receiver above it";
+    Tap({50, 50}, {250, 50});
+    Tap({250, 50}, {50, 50});
+    Tap({50, 50}, {500, 500});
+    EXPECT_EQ(clicks, 2) << "press and release must meet on the same receiver";
+    Tap({50, 50}, {90, 90});
+    EXPECT_EQ(clicks, 3) << "moving inside the receiver still clicks";
+
+    button->SetInteractable(false);
+    Tap({50, 50});
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(EventSystemTest, AGraphicOnTopWithoutAReceiverSwallowsTheClick) {
+    auto* receiver = MakeImage("receiver", Canvas, {0, 0}, {100, 100})->GetSceneObject().AddComponent<ClickCounter>();
+    auto* cover = MakeImage("cover", Canvas, {0, 0}, {100, 100});
+    Tap({50, 50});
+    EXPECT_EQ(receiver->Clicks, 0);
+    cover->SetRaycastTarget(false);
+    Tap({40, 60});
+    EXPECT_EQ(receiver->Clicks, 1) << "a graphic that takes no rays lets the click through";
+    EXPECT_EQ(receiver->Last.Position, glm::vec2(40, 60));
+    EXPECT_EQ(receiver->Last.PointerPress, &receiver->GetSceneObject());
+
+    // A full-screen blocker in a higher layer takes every click, and its own receiver gets it.
+    auto* dialog = MakeCanvas("dialog");
+    dialog->GetComponent<Ui::Canvas>()->SetSortingLayerName("Dialog");
+    auto* blocker = MakeImage("blocker", dialog, {0, 0}, {800, 600})->GetSceneObject().AddComponent<ClickCounter>();
+    blocker->GetComponent<Image>()->SetColor(Color::Clear());
+    Tap({40, 60});
+    EXPECT_EQ(receiver->Clicks, 1);
+    EXPECT_EQ(blocker->Clicks, 1);
+}
+
+TEST_F(EventSystemTest, FingersStartOverTheUiOnlyWhereRaysHit) {
+    MakeImage("panel", Canvas, {0, 0}, {100, 100});
+    std::vector<bool> startedOverGui;
+    Engine::Delegate<void(const Input::Finger&)> record(
+        [&startedOverGui](const Input::Finger& finger) { startedOverGui.push_back(finger.StartedOverGui); });
+    World.World->Touch().OnFingerDown().Add(record);
+    Tap({50, 50});
+    Tap({400, 400});
+    Events->SetEnabled(false);
+    Tap({50, 50});
+    EXPECT_EQ(startedOverGui, (std::vector<bool>{true, false, false}));
+    World.World->Touch().OnFingerDown().Remove(record);
+}
+
+TEST_F(EventSystemTest, AFailingReceiverIsLoggedAndInputGoesOn) {
+    auto* failing = MakeImage("failing", Canvas, {0, 0}, {100, 100})->GetSceneObject().AddComponent<ClickCounter>();
+    auto* toggle = MakeImage("toggle", Canvas, {200, 0}, {100, 100})->GetSceneObject().AddComponent<Toggle>();
+    failing->Throw = true;
+    Tap({50, 50});
+    Tap({250, 50});
+    EXPECT_EQ(failing->Clicks, 1);
+    EXPECT_TRUE(toggle->IsOn()) << "toggles are receivers too";
+    ASSERT_EQ(World.CountEngineLog(LogType::Exception), 1);
+    EXPECT_EQ(World.EngineLogEntries.back().Condition, "InvalidOperationException: click failed");
+}
+
+TEST_F(EventSystemTest, APressFocusesAnInputFieldAndAPressElsewhereEndsTheEdit) {
+    auto* field = MakeImage("field", Canvas, {0, 0}, {200, 40})->GetSceneObject().AddComponent<InputField>();
+    MakeImage("elsewhere", Canvas, {300, 0}, {100, 100});
+    std::vector<std::string> ended;
+    field->OnEndEdit().Add([&ended](const std::string& text) { ended.push_back(text); });
+
+    field->AppendText("ignored");
+    EXPECT_EQ(field->Text(), "") << "typing reaches only a focused field";
+    Tap({10, 10});
+    ASSERT_TRUE(field->IsFocused());
+    EXPECT_EQ(Events->CurrentSelected(), field);
+    field->AppendText("abc");
+    Tap({350, 50});
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(ended, (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(Events->CurrentSelected(), nullptr);
+
+    field->SetInteractable(false);
+    Tap({10, 10});
+    EXPECT_FALSE(field->IsFocused());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+TEST_F(UiTest, TogglesShowTheirGraphicWhileOn) {
+    auto* canvas = MakeCanvas("canvas");
+    auto* toggle = CreateUiObject("toggle", canvas)->AddComponent<Toggle>();
+    auto* check = MakeImage("check", &toggle->GetSceneObject(), {0, 0}, {10, 10});
+    std::vector<bool> seen;
+    toggle->OnValueChanged().Add([&seen](bool on) { seen.push_back(on); });
+    toggle->SetGraphic(check);
+    EXPECT_FALSE(check->Enabled());
+    toggle->Click();
+    EXPECT_TRUE(check->Enabled());
+    toggle->SetIsOnWithoutNotify(false);
+    EXPECT_FALSE(check->Enabled());
+    toggle->SetIsOn(false);
+    toggle->SetInteractable(false);
+    toggle->Click();
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+}
+
+TEST_F(UiTest, SlidersClampRoundAndNormalize) {
+    auto* slider = CreateUiObject("slider")->AddComponent<Slider>();
+    std::vector<float> seen;
+    slider->OnValueChanged().Add([&seen](float v) { seen.push_back(v); });
+    slider->SetMaxValue(10.0f);
+    slider->SetValue(2.6f);
+    slider->SetWholeNumbers(true);
+    EXPECT_EQ(slider->Value(), 3.0f);
+    slider->SetValue(3.2f); // rounds back to 3: no change
+    slider->SetNormalizedValue(0.5f);
+    EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.5f);
+    slider->SetValue(99.0f);
+    slider->SetMinValue(10.0f);
+    EXPECT_EQ(slider->NormalizedValue(), 0.0f) << "equal bounds";
+    EXPECT_EQ(seen, (std::vector<float>{2.6f, 3.0f, 5.0f, 10.0f}));
+}
+
+TEST_F(UiTest, DropdownsShowTheChosenOption) {
+    auto* dropdown = CreateUiObject("dropdown")->AddComponent<Dropdown>();
+    auto* caption = CreateUiObject("caption", &dropdown->GetSceneObject())->AddComponent<Text>();
+    dropdown->SetCaptionText(caption);
+    EXPECT_EQ(caption->GetText(), "");
+    dropdown->SetOptions({"low", "medium", "high"});
+    EXPECT_EQ(caption->GetText(), "low");
+    std::vector<int> seen;
+    dropdown->OnValueChanged().Add([&seen](int v) { seen.push_back(v); });
+    dropdown->SetValue(7);
+    EXPECT_EQ(caption->GetText(), "high");
+    dropdown->SetOptions({"only"});
+    EXPECT_EQ(dropdown->Value(), 0);
+    EXPECT_EQ(caption->GetText(), "only");
+    EXPECT_EQ(seen, (std::vector<int>{2})) << "a shorter list moves the choice without notifying";
+}
+
+TEST_F(UiTest, InputFieldsHoldOneLineWithinTheirLimit) {
+    auto* field = CreateUiObject("field")->AddComponent<InputField>();
+    auto* shown = CreateUiObject("text", &field->GetSceneObject())->AddComponent<Text>();
+    field->SetTextComponent(shown);
+    std::vector<std::string> changed, ended;
+    field->OnValueChanged().Add([&changed](const std::string& t) { changed.push_back(t); });
+    field->OnEndEdit().Add([&ended](const std::string& t) { ended.push_back(t); });
+
+    field->SetText("two\nlines");
+    EXPECT_EQ(field->Text(), "twolines");
+    field->SetCharacterLimit(4);
+    EXPECT_EQ(field->Text(), "twol");
+    field->SetText("");
+    field->ActivateInputField();
+    field->AppendText("h\xC3\xA9");        // "hé": three bytes, two characters
+    field->AppendText("llo, world");
+    EXPECT_EQ(field->Text(), "h\xC3\xA9ll");
+    field->Backspace();
+    field->Backspace();
+    EXPECT_EQ(field->Text(), "h\xC3\xA9");
+    field->Backspace();
+    EXPECT_EQ(field->Text(), "h");
+    EXPECT_EQ(shown->GetText(), "h");
+    field->AppendText("i\nignored");
+    EXPECT_FALSE(field->IsFocused()) << "a typed line break ends the edit";
+    field->Backspace();
+    EXPECT_EQ(ended, (std::vector<std::string>{"hi"}));
+    EXPECT_EQ(changed, (std::vector<std::string>{"twolines", "twol", "", "h\xC3\xA9", "h\xC3\xA9ll", "h\xC3\xA9l",
+                                                 "h\xC3\xA9", "h", "hi"}));
+}
+
+class ScrollViewTest : public UiTest {
+protected:
+    // A 200 by 100 viewport at the screen's origin showing a 600 by 400 content whose top-left
+    // corner is its pivot.
+    ScrollViewTest() {
+        auto* canvas = MakeCanvas("canvas");
+        auto& viewport = RectOf(*CreateUiObject("scroll", canvas));
+        viewport.SetPivot({0, 0});
+        viewport.SetSizeDelta({200, 100});
+        viewport.SetPosition({0, 0, 0});
+        Scroll = viewport.GetSceneObject().AddComponent<ScrollView>();
+        Content = &RectOf(*CreateUiObject("content", &viewport.GetSceneObject()));
+        Content->SetAnchors({0, 1}, {0, 1});
+        Content->SetPivot({0, 1});
+        Content->SetSizeDelta({600, 400});
+        Scroll->SetContent(Content);
+    }
+    glm::vec2 ContentMin() const { return XY(Content->WorldCorners()[0]); }
+
+    ScrollView* Scroll;
+    RectTransform* Content;
+};
+
+TEST_F(ScrollViewTest, ContentFollowsTheNormalizedPosition) {
+    EXPECT_TRUE(Near(Scroll->ViewportSize(), {200, 100}));
+    EXPECT_TRUE(Near(Scroll->ContentSize(), {600, 400}));
+    EXPECT_TRUE(Near(ContentMin(), {0, -300})) << "starts at the top-left: (0, 1)";
+
+    std::vector<glm::vec2> seen;
+    Scroll->OnValueChanged().Add([&seen](glm::vec2 v) { seen.push_back(v); });
+    Scroll->SetNormalizedPosition({1, 0});
+    EXPECT_TRUE(Near(ContentMin(), {-400, 0})) << "right end on the viewport's right edge, bottom on its bottom";
+    Scroll->SetNormalizedPosition({0.25f, 0.5f});
+    EXPECT_TRUE(Near(ContentMin(), {-100, -150}));
+    Scroll->SetNormalizedPosition({-3, 7});
+    EXPECT_TRUE(Near(ContentMin(), {0, -300}));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(Near(seen.back(), {0, 1}));
+
+    Scroll->SetHorizontal(false);
+    Scroll->SetNormalizedPosition({1, 0});
+    EXPECT_TRUE(Near(ContentMin(), {0, 0})) << "an axis that does not scroll stays put";
+    EXPECT_EQ(Scroll->HorizontalNormalizedPosition(), 1.0f);
+}
+
+TEST_F(ScrollViewTest, ContentNoLargerThanTheViewportStaysPut) {
+    Content->SetSizeDelta({150, 400});
+    Content->SetAnchoredPosition({20, 0});
+    Scroll->SetNormalizedPosition({1, 0});
+    EXPECT_TRUE(Near(ContentMin(), {20, 0}));
+    Content->SetSizeDelta({600, 400});
+    Scroll->UpdateContentPosition();
+    EXPECT_TRUE(Near(ContentMin(), {-400, 0}));
+}
+
+} // namespace
