@@ -71,7 +71,11 @@ std::string LogEvent::RenderMessage() const {
         MessageTemplate, [&](const std::string& text) { out += text; },
         [&](std::string_view name, std::string_view) {
             if (const auto* property = FindProperty(name)) out += property->Text;
-            else out += "{" + std::string(name) + "}";
+            else {
+                out += '{';
+                out.append(name);
+                out += '}';
+            }
         });
     return out;
 }

@@ -117,7 +117,9 @@ TEST_F(ErrorHandlerFixture, ProcessorsRunInAscendingPriority) {
         std::vector<std::string> journal;
         ErrorHandler handler{Logger(Core, "test")};
         for (size_t i = 0; i < testCase.Priorities.size(); ++i) {
-            handler.RegisterProcessor(std::make_shared<RecordingProcessor>("P" + std::to_string(i), journal),
+            std::string name = "P";
+            name += std::to_string(i);
+            handler.RegisterProcessor(std::make_shared<RecordingProcessor>(name, journal),
                                       testCase.Priorities[i]);
         }
         handler.Process(Error("e"));
