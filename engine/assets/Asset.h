@@ -1,0 +1,101 @@
+#pragma once
+// One asset of the catalogue as the loaders see it: its address, its own object name and the
+// object itself behind its type. Assets are shared and never changed after registration, so an
+// Asset is a cheap value; the catalogue's bookkeeping (labels, reference counts) lives beside it.
+#include <concepts>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+
+#include "engine/base/Exceptions.h"
+#include "engine/base/TypeName.h"
+
+namespace Engine::Assets {
+
+// A label or address the catalogue does not hold (for the requested type).
+class InvalidKeyException : public Exception {
+public:
+    InvalidKeyException(std::string key, std::string message);
+    const std::string& Key() const { return _key; }
+    TypeIdentity Type() const override;
+
+private:
+    std::string _key;
+};
+
+// The object name an asset carries itself: a Name() member or a Name field.
+template <class T>
+concept NamedByMethod = requires(const T& object) {
+    { object.Name() } -> std::convertible_to<std::string>;
+};
+template <class T>
+concept NamedByField = requires(const T& object) {
+    { object.Name } -> std::convertible_to<std::string>;
+};
+template <class T>
+concept NamedAsset = NamedByMethod<T> || NamedByField<T>;
+
+template <NamedAsset T>
+std::string ObjectNameOf(const T& object) {
+    if constexpr (NamedByMethod<T>) return std::string(object.Name());
+    else return std::string(object.Name);
+}
+
+class Asset {
+public:
+    Asset() = default;
+
+    template <class T>
+    static Asset Of(std::string address, std::string name, std::shared_ptr<const T> object) {
+        Asset asset;
+        asset._address = std::move(address);
+        asset._name = std::move(name);
+        asset._type = std::type_index(typeid(T));
+        asset._typeIdentity = TypeIdentityOf<T>();
+        asset._object = std::move(object);
+        return asset;
+    }
+    template <NamedAsset T>
+    static Asset Of(std::string address, std::shared_ptr<const T> object) {
+        std::string name = object ? ObjectNameOf(*object) : std::string();
+        return Of<T>(std::move(address), std::move(name), std::move(object));
+    }
+
+    const std::string& Address() const { return _address; }
+    // The asset's own object name; the last part of the address as a rule, but not always.
+    const std::string& Name() const { return _name; }
+    std::type_index ObjectType() const { return _type; }
+    TypeIdentity ObjectTypeIdentity() const { return _typeIdentity; }
+    bool IsNull() const { return !_object; }
+
+    template <class T>
+    bool Is() const {
+        return _type == std::type_index(typeid(T));
+    }
+
+    // The object as T; null stays null, another type is refused with InvalidCastException.
+    template <class T>
+    std::shared_ptr<const T> As() const {
+        if (!_object) return nullptr;
+        if (!Is<T>()) ThrowInvalidCast(TypeIdentityOf<T>());
+        return std::static_pointer_cast<const T>(_object);
+    }
+
+    // The same object (not merely an equal one).
+    friend bool operator==(const Asset& left, const Asset& right) {
+        return left._object == right._object && left._type == right._type;
+    }
+
+private:
+    [[noreturn]] void ThrowInvalidCast(TypeIdentity target) const;
+
+    std::string _address;
+    std::string _name;
+    std::type_index _type = std::type_index(typeid(void));
+    TypeIdentity _typeIdentity{"", "", ""};
+    std::shared_ptr<const void> _object;
+};
+
+} // namespace Engine::Assets

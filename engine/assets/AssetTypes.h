@@ -1,0 +1,54 @@
+#pragma once
+// The small asset kinds that the engine has no richer type for. Object templates
+// (Engine::ObjectTemplate) and sprites (Engine::Ui::Sprite) are catalogue assets as they stand.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/TypeName.h"
+#include "engine/render/Texture.h"
+
+namespace Engine::Assets {
+
+// Colour, an optional texture and float properties addressed by id, as a renderer reads them.
+struct Material {
+    std::string Name;
+    Color MainColor = Color::White();
+    std::shared_ptr<const Render::Texture> MainTexture;
+    std::unordered_map<int, float> Floats;
+
+    // The same id for the same property name in every run of the process.
+    static int PropertyToId(std::string_view propertyName);
+
+    bool HasFloat(int id) const { return Floats.contains(id); }
+    // 0 for a property that was never set, as shaders read unset properties.
+    float GetFloat(int id) const;
+    void SetFloat(int id, float value) { Floats[id] = value; }
+};
+
+// A mono clip of float samples in -1..1; the build synthesizes its sounds, so nothing is streamed.
+struct AudioClip {
+    std::string Name;
+    int SampleRate = 44100;
+    std::vector<float> Samples;
+
+    double LengthSeconds() const {
+        return SampleRate > 0 ? static_cast<double>(Samples.size()) / SampleRate : 0.0;
+    }
+};
+
+// A scene in the catalogue: loading it runs the builder registered under its address.
+struct SceneAsset {
+    std::string Name;    // the last part of the address
+    std::string Address; // the name the scene manager knows it by
+};
+
+} // namespace Engine::Assets
+
+GAMEHOST_TYPE_NAME(Engine::Assets::Material, "Engine.Assets.Material", "Engine");
+GAMEHOST_TYPE_NAME(Engine::Assets::AudioClip, "Engine.Assets.AudioClip", "Engine");
+GAMEHOST_TYPE_NAME(Engine::Assets::SceneAsset, "Engine.Assets.SceneAsset", "Engine");

@@ -1,0 +1,51 @@
+#include "shell/settings/ApplicationSettings.h"
+
+#include "core/serialization/DefaultSerializer.h"
+#include "engine/base/Exceptions.h"
+#include "engine/resources/TextResources.h"
+#include "support/modules/CompanyAssembliesHelper.h"
+
+namespace App::Runtime::Settings {
+
+ApplicationSettings ApplicationSettings::Load() {
+    auto text = Engine::Resources::TextResources::Find(ResourceName);
+    if (!text) throw Engine::InvalidOperationException(std::string("Settings resource ") + ResourceName + " is missing");
+    return Core::Runtime::Serialization::DefaultSerializer().DeserializeString<ApplicationSettings>(*text);
+}
+
+namespace {
+bool ParseFlag(const std::string& field, const std::string& value) {
+    if (value == "true" || value == "True" || value == "1") return true;
+    if (value == "false" || value == "False" || value == "0") return false;
+    throw Engine::ArgumentException("Setting " + field + " takes true or false, got '" + value + "'", "assignment");
+}
+} // namespace
+
+void ApplicationSettings::ApplyOverride(const std::string& assignment) {
+    auto equals = assignment.find('=');
+    if (equals == std::string::npos || equals == 0)
+        throw Engine::ArgumentException("A setting override reads Field=Value, got '" + assignment + "'", "assignment");
+    std::string field = assignment.substr(0, equals);
+    std::string value = assignment.substr(equals + 1);
+    if (field == "GameId") GameId = value;
+    else if (field == "DebugConsoleAvailable") DebugConsoleAvailable = ParseFlag(field, value);
+    else if (field == "SendAnalytics") SendAnalytics = ParseFlag(field, value);
+    else if (field == "Attribution.Debug") Attribution.Debug = ParseFlag(field, value);
+    else if (field == "Attribution.DevKey") Attribution.DevKey = value;
+    else if (field == "Attribution.AppleAppId") Attribution.AppleAppId = value;
+    else throw Engine::ArgumentException("Unknown setting '" + field + "'", "assignment");
+}
+
+std::vector<std::string> ApplicationSettings::GetGameIds() {
+    std::vector<std::string> ids{UniversalGameId};
+    for (const auto& game : AssemblyHelper::Runtime::CompanyAssembliesHelper::GetCompanyGames()) ids.push_back(game.Id());
+    return ids;
+}
+
+std::string ApplicationSettings::ToString() const {
+    auto redacted = *this;
+    if (!redacted.Attribution.DevKey.empty()) redacted.Attribution.DevKey = "***";
+    return Core::Runtime::Serialization::DefaultSerializer().SerializeString(redacted);
+}
+
+} // namespace App::Runtime::Settings

@@ -1,0 +1,13 @@
+#pragma once
+// The shell's resource keys: view templates among the preloaded assets, and its asset label.
+namespace App::Runtime::Generated {
+
+struct ResourceMapSystem {
+    static constexpr const char* DialogSystemError = "DialogSystemError";
+    static constexpr const char* ScreenSystemLoading = "ScreenSystemLoading";
+    static constexpr const char* ScreenSystemLogin = "ScreenSystemLogin";
+    static constexpr const char* WidgetButton = "WidgetButton";
+    static constexpr const char* SystemPackLabel = "SystemPack";
+};
+
+} // namespace App::Runtime::Generated

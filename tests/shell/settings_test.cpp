@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "core/ModuleInfo.h"
+#include "engine/modules/CodeModules.h"
+#include "engine/resources/TextResources.h"
+#include "shell/settings/ApplicationSettings.h"
+#include "shell/ui/UiLayers.h"
+
+using App::Runtime::Settings::ApplicationSettings;
+
+TEST(ApplicationSettings, TheShippedResourceStartsTheLoginScreenWithoutADeveloperKey) {
+    auto settings = ApplicationSettings::Load();
+    EXPECT_EQ(settings.GameId, ApplicationSettings::UniversalGameId);
+    EXPECT_TRUE(settings.Attribution.DevKey.empty());
+}
+
+TEST(ApplicationSettings, OverridesAndRedaction) {
+    auto settings = ApplicationSettings::Load();
+    settings.ApplyOverride("GameId=Template");
+    settings.ApplyOverride("SendAnalytics=true");
+    settings.ApplyOverride("Attribution.DevKey=secret-key");
+    EXPECT_EQ(settings.GameId, "Template");
+    EXPECT_TRUE(settings.SendAnalytics);
+    EXPECT_EQ(settings.ToString().find("secret-key"), std::string::npos);
+    for (const char* bad : {"GameId", "=x", "Nope=1", "SendAnalytics=maybe"}) {
+        EXPECT_THROW(settings.ApplyOverride(bad), Engine::ArgumentException) << bad;
+    }
+}
+
+TEST(ApplicationSettings, AMissingResourceFailsTheStart) {
+    Engine::Resources::TextResources::RemoveForTests(ApplicationSettings::ResourceName);
+    EXPECT_THROW(ApplicationSettings::Load(), Engine::InvalidOperationException);
+    Engine::Resources::TextResources::ClearForTests();
+}
+
+TEST(ApplicationSettings, GameIdsListUniversalThenEveryModule) {
+    auto& registry = Engine::Modules::CodeModuleRegistry::Current();
+    registry.Clear();
+    registry.Register({"AssemblyHelper", Core::Runtime::CompanyValue, {}, {}});
+    registry.Register({"Template", Core::Runtime::CompanyValue, {{"GameId", "Template"}, {"GameName", "TemplateName"}}, {}});
+    registry.Register({"Orlesk", Core::Runtime::CompanyValue, {{"GameId", "Orlesk"}, {"GameName", "Orlesk"}}, {}});
+    EXPECT_EQ(ApplicationSettings::GetGameIds(), (std::vector<std::string>{"Universal", "Template", "Orlesk"}));
+    registry.Clear();
+}
+
+TEST(UiLayers, ListTheSevenLayersBottomToTop) {
+    EXPECT_EQ(App::Runtime::Ui::UiLayers::AllLayers(),
+              (std::vector<std::string>{"Screen", "Dialog", "Loader", "Tutorial", "Throbber", "Error", "DevelopmentOverlay"}));
+    EXPECT_EQ(static_cast<int>(App::Runtime::Ui::Options::DialogFullscreen.Flags), 5);
+    EXPECT_EQ(static_cast<int>(App::Runtime::Ui::Options::Popup.Flags), 3);
+}
