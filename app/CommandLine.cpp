@@ -6,7 +6,7 @@ namespace App {
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     CommandLine result;
-    for (size_t i = 0; i < arguments.size(); ++i) {
+    for (size_t i = 0; i < arguments.size() && result.Error.empty(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](const char* name) -> std::optional<std::string> {
             if (i + 1 >= arguments.size()) {
@@ -29,9 +29,22 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
                 break;
             }
             result.Frames = frames;
+        } else if (argument == "--data-dir") {
+            if (auto text = value("--data-dir")) result.DataDirectory = *text;
+        } else if (argument == "--set") {
+            if (auto text = value("--set")) {
+                if (text->find('=') == std::string::npos || text->front() == '=') {
+                    result.Error = "--set needs Field=Value, got '" + *text + "'";
+                    break;
+                }
+                result.SettingOverrides.push_back(*text);
+            }
+        } else if (argument == "--script") {
+            if (auto text = value("--script")) result.ScriptFile = *text;
+        } else if (argument == "--dump-ui") {
+            if (auto text = value("--dump-ui")) result.DumpUiFile = *text;
         } else {
             result.Error = "unknown argument '" + argument + "'";
-            break;
         }
     }
     return result;
@@ -39,9 +52,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
 
 std::string CommandLine::Usage() {
     return "Usage: gamehost [options]\n"
-           "  --headless     run without a window (null renderer and audio)\n"
-           "  --frames N     stop after N frames\n"
-           "  --help         show this text\n";
+           "  --headless          run without a window (null renderer and audio)\n"
+           "  --frames N          stop after N frames\n"
+           "  --data-dir DIR      where stored data and logs live (default $XDG_DATA_HOME/gamehost\n"
+           "                      or ~/.local/share/gamehost)\n"
+           "  --set Field=Value   override a field of ApplicationSettings for this run\n"
+           "                      (GameId, DebugConsoleAvailable, SendAnalytics, Attribution.Debug, ...)\n"
+           "  --script FILE       run an automation script (wait, click, tap, drag, key, type, console)\n"
+           "  --dump-ui FILE      write the view tree as JSON when the run ends\n"
+           "  --help              show this text\n";
 }
 
 } // namespace App

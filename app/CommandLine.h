@@ -9,6 +9,10 @@ namespace App {
 struct CommandLine {
     bool Headless = false;
     std::optional<long long> Frames; // stop after this many frames
+    std::optional<std::string> DataDirectory;
+    std::vector<std::string> SettingOverrides; // Field=Value
+    std::optional<std::string> ScriptFile;
+    std::optional<std::string> DumpUiFile;
     bool Help = false;
     std::string Error; // set when the arguments could not be read
 

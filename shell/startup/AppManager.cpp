@@ -1,0 +1,114 @@
+#include "shell/startup/AppManager.h"
+
+#include <chrono>
+
+#include "core/aggregators/SubscribeAggregator.h"
+#include "core/build/CloudBuildInfo.h"
+#include "core/errors/LogExceptionProcessor.h"
+#include "core/helpers/SystemInfoUtils.h"
+#include "core/lifecycle/CoreBindings.h"
+#include "core/lifecycle/DependencyScope.h"
+#include "core/prefs/PrefsWrapper.h"
+#include "core/resources/ResourceManager.h"
+#include "core/systemstate/ApplicationStateHandler.h"
+#include "core/ui/ResourceManagerUiResourceLoader.h"
+#include "core/ui/UiManager.h"
+#include "core/ui/canvas/CanvasLayerCollection.h"
+#include "core/ui/canvas/CanvasVisualizer.h"
+#include "engine/log/RollingFileSink.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/scene/Scene.h"
+#include "shell/startup/HostReport.h"
+#include "shell/startup/StartupOptions.h"
+#include "shell/ui/UiLayers.h"
+#include "support/localization/LocalizationManager.h"
+
+namespace App::Runtime {
+
+using App::Runtime::DependencyInjection::DependencyScope;
+using namespace Core::Runtime;
+
+template <class T>
+void AppManager::BindSingleInstance(const std::shared_ptr<T>& instance) {
+    DependencyScope::Application().BindInstance<T>(instance);
+}
+
+template <class T>
+void AppManager::RegisterAndBindInitializable(const std::shared_ptr<T>& instance) {
+    _initializableContainer->Register(std::static_pointer_cast<Initializables::IInitializable>(instance));
+    BindSingleInstance(instance);
+}
+
+AppManager::AppManager() {
+    _applicationSettings = std::make_shared<Settings::ApplicationSettings>(Settings::ApplicationSettings::Load());
+    for (const auto& assignment : StartupOptions::SettingOverrides()) _applicationSettings->ApplyOverride(assignment);
+    InitLogger();
+    _logger = Engine::Logging::Log::ForContext<AppManager>();
+
+    auto buildInfo = std::make_shared<Build::CloudBuildInfo>(Build::CloudBuildInfo::Load());
+    BindSingleInstance(buildInfo);
+    _logger.Debug("BuildInfo:\n{BuildInfo}", buildInfo->ToString());
+    _logger.Debug("SystemReport: {SystemReport}", Helpers::SystemInfoUtils::GetSystemReport());
+
+    _errorHandler = std::make_shared<ErrorsHandling::ErrorHandler>();
+    _errorHandler->RegisterProcessor(std::make_shared<ErrorsHandling::Processors::LogExceptionProcessor>(), 1);
+    // The host reports every failure that reaches the pipeline in its exit code.
+    _errorHandler->OnErrorProcessStarted.Add([](ErrorsHandling::ErrorHandler&, const ErrorsHandling::ExceptionEventArgs& args) {
+        auto details = Engine::Describe(args.Error);
+        HostReport::RecordFailure(details.ShortTypeName + ": " + details.Message);
+    });
+    BindSingleInstance(_applicationSettings);
+    BindSingleInstance(_errorHandler);
+    _initializableContainer = std::make_shared<Initializables::InitializableContainer>();
+}
+
+AppManager::~AppManager() = default;
+
+void AppManager::InitLogger() {
+    // The previous start's logger is flushed and closed before this one takes over its role.
+    if (auto previous = Engine::Logging::Log::GlobalCore()) previous->Close();
+    _logCore = std::make_shared<Engine::Logging::LogCore>(Engine::Logging::LogLevel::Debug);
+    auto path = Engine::Logging::LogFilePath(Engine::Application::PersistentDataPath(), _applicationSettings->GameId,
+                                             std::chrono::system_clock::now());
+    _logCore->AddSink(std::make_shared<Engine::Logging::RollingFileSink>(path));
+    _logCore->AddSink(std::make_shared<Engine::Logging::EngineConsoleSink>());
+    Engine::Logging::Log::SetGlobal(_logCore);
+    DependencyInjection::BindLogger(DependencyScope::Application());
+}
+
+void AppManager::Initialize() {
+    auto& application = DependencyScope::Application();
+
+    auto* stateObject = Engine::SceneObject::Create("-ApplicationStateHandler");
+    Engine::KeepAlive(stateObject);
+    auto* stateHandler = stateObject->AddComponent<SystemState::ApplicationStateHandler>();
+    application.BindInstance(stateHandler);
+
+    BindSingleInstance(std::make_shared<PrefsUtil::PrefsWrapper>(Serialization::DefaultSerializer()));
+    DependencyInjection::BindAggregators(application);
+
+    auto resourceManager = std::make_shared<ResourceStorage::ResourceManager>();
+    RegisterAndBindInitializable(resourceManager);
+    auto uiResourceLoader = std::make_shared<Core::Runtime::Ui::ResourceLoaders::ResourceManagerUiResourceLoader>(resourceManager);
+
+    auto* layers = Engine::SceneManager::Current().FindComponent<Core::Runtime::Ui::CanvasVisualizer::CanvasLayerCollection>(true);
+    if (!layers) throw Engine::InvalidOperationException("The start scene has no canvas layer collection");
+    layers->Init(App::Runtime::Ui::UiLayers::AllLayers());
+    _history = std::make_unique<Core::Runtime::Ui::LayersHistory>(App::Runtime::Ui::UiLayers::AllLayers());
+
+    RegisterAndBindInitializable(std::make_shared<Core::Runtime::Ui::CanvasVisualizer::CanvasVisualizer>(*layers, *_history));
+    RegisterAndBindInitializable(std::make_shared<Core::Runtime::Ui::UiManager>(uiResourceLoader, *_history));
+    auto localizationManager = std::make_shared<Localizations::Runtime::LocalizationManager>();
+    RegisterAndBindInitializable(localizationManager);
+
+    _initializableContainer->Initialize();
+    localizationManager->LoadDictionary("Localizations/Universal");
+}
+
+void AppManager::Terminate() {
+    _initializableContainer->Terminate();
+    DependencyScope::Clear();
+}
+
+} // namespace App::Runtime
