@@ -1,0 +1,751 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Layers.h"
+#include "engine/scene/Scene.h"
+#include "support/HeadlessWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+// Writes every trigger and contact hook it receives as "<object>: <hook> <other object>".
+class Listener : public Component {
+public:
+    std::vector<std::string>* Journal = nullptr;
+    Contact LastContact;
+    bool Throw = false;
+
+    void OnTriggerEnter(Collider& other) override { Note("trigger-enter", other.Name()); }
+    void OnTriggerExit(Collider& other) override { Note("trigger-exit", other.Name()); }
+    void OnContactEnter(const Contact& contact) override {
+        LastContact = contact;
+        Note("contact-enter", contact.GetCollider() ? contact.GetCollider()->Name() : "?");
+    }
+    void OnContactExit(const Contact& contact) override {
+        Note("contact-exit", contact.GetCollider() ? contact.GetCollider()->Name() : "?");
+    }
+
+private:
+    void Note(const std::string& hook, const std::string& other) {
+        if (Journal) Journal->push_back(Name() + ": " + hook + " " + other);
+        if (Throw) throw InvalidOperationException("listener failed");
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    static constexpr float Step = 0.02f; // the fixed step: one step per frame below
+
+    void Steps(int count) { World.Tick(count, Step); }
+
+    SceneObject* Box(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f), int layer = 0) {
+        auto* object = SceneObject::Create(name);
+        object->GetTransform().SetPosition(position);
+        object->SetLayer(layer);
+        object->AddComponent<BoxCollider>(size);
+        return object;
+    }
+
+    SceneObject* Ball(const std::string& name, glm::vec3 position, float radius = 0.5f, bool kinematic = false) {
+        auto* object = SceneObject::Create(name);
+        object->GetTransform().SetPosition(position);
+        object->AddComponent<SphereCollider>(radius);
+        object->AddComponent<Rigidbody>()->SetIsKinematic(kinematic);
+        return object;
+    }
+
+    Listener* Listen(SceneObject* object) {
+        auto* listener = object->AddComponent<Listener>();
+        listener->Journal = &Journal;
+        return listener;
+    }
+
+    std::vector<std::string> TakeJournal() {
+        auto taken = std::move(Journal);
+        Journal.clear();
+        return taken;
+    }
+
+    // Before the world: listeners still hear exits while the world's scenes are torn down.
+    std::vector<std::string> Journal;
+    Testing::HeadlessWorld World;
+};
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
+    std::vector<std::string> names;
+    for (auto* collider : colliders) names.push_back(collider->Name());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// Queries
+
+TEST_F(PhysicsTest, RaycastsFindNearestAndAllHitsWithinMaskAndDistance) {
+    Box("ignored", {0, 0, 1}, glm::vec3(0.5f), Layers::IgnoreRaycast);
+    Box("near", {0, 0, 2});
+    Box("middle", {0, 0, 4}, glm::vec3(1.0f), 8);
+    Box("far", {0, 0, 6});
+    Ray ray{{0, 0, 0}, {0, 0, 2}}; // not normalised on purpose
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_EQ(hit.GetCollider()->Name(), "near") << "the default mask leaves out Ignore Raycast";
+    EXPECT_NEAR(hit.Distance, 1.5f, 1e-4f);
+    EXPECT_NEAR(hit.Point.z, 1.5f, 1e-4f);
+    EXPECT_NEAR(hit.Normal.z, -1.0f, 1e-4f);
+
+    ASSERT_TRUE(Physics::Raycast(ray, hit, Physics::Infinity, 1u << 8));
+    EXPECT_EQ(hit.GetCollider()->Name(), "middle");
+    EXPECT_NEAR(hit.Distance, 3.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast(ray, hit, Physics::Infinity, Physics::AllLayers));
+    EXPECT_EQ(hit.GetCollider()->Name(), "ignored");
+    EXPECT_FALSE(Physics::Raycast(ray, 1.4f)) << "the near box starts at 1.5";
+    EXPECT_TRUE(Physics::Raycast(ray, 1.6f));
+    EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, -1}}));
+    EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 0}})) << "no direction, no hit";
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 2}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.GetCollider()->Name(), "middle") << "a ray from inside a collider does not hit it";
+
+    auto all = Physics::RaycastAll(ray);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].GetCollider()->Name(), "near");
+    EXPECT_EQ(all[1].GetCollider()->Name(), "middle");
+    EXPECT_EQ(all[2].GetCollider()->Name(), "far");
+    EXPECT_NEAR(all[2].Distance, 5.5f, 1e-4f);
+    EXPECT_EQ(Physics::RaycastAll(ray, 4.0f).size(), 2u);
+    EXPECT_EQ(Physics::RaycastAll(ray, Physics::Infinity, Physics::AllLayers).size(), 4u);
+}
+
+TEST_F(PhysicsTest, RaycastIntoBufferStopsAtItsSizeAndLeavesTheRest) {
+    for (int i = 0; i < 5; ++i) Box("box" + std::to_string(i), {0, 0, 2.0f + 2.0f * static_cast<float>(i)});
+    std::array<RaycastHit, 4> buffer{};
+    buffer[3].Distance = -7.0f;
+    Ray ray{{0, 0, 0}, {0, 0, 1}};
+
+    int count = Physics::RaycastNonAlloc(ray, std::span<RaycastHit>(buffer.data(), 3));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(buffer[3].Distance, -7.0f) << "nothing is written past the given span";
+    std::vector<std::string> seen;
+    for (int i = 0; i < count; ++i) seen.push_back(buffer[static_cast<size_t>(i)].GetCollider()->Name());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "one hit per collider";
+
+    EXPECT_EQ(Physics::RaycastNonAlloc(ray, std::span<RaycastHit>(buffer), 7.0f), 3) << "boxes at 2, 4 and 6";
+    EXPECT_EQ(Physics::RaycastNonAlloc(ray, std::span<RaycastHit>(buffer), Physics::Infinity, 1u << 9), 0);
+    EXPECT_EQ(Physics::RaycastNonAlloc(ray, std::span<RaycastHit>()), 0);
+}
+
+TEST_F(PhysicsTest, RaycastsSeeTriggersAsToldAndFollowMovedTransforms) {
+    auto* trigger = Box("trigger", {0, 0, 2});
+    trigger->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* wall = Box("wall", {0, 0, 5});
+    Ray ray{{0, 0, 0}, {0, 0, 1}};
+    RaycastHit hit;
+
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_EQ(hit.GetCollider()->Name(), "trigger");
+    ASSERT_TRUE(Physics::Raycast(ray, hit, Physics::Infinity, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.GetCollider()->Name(), "wall");
+    Physics::SetQueriesHitTriggers(false);
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_EQ(hit.GetCollider()->Name(), "wall");
+    ASSERT_TRUE(Physics::Raycast(ray, hit, Physics::Infinity, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.GetCollider()->Name(), "trigger");
+
+    // Static colliders go where their transform goes, without waiting for a step.
+    wall->GetTransform().SetPosition({0, 0, 10});
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.Distance, 9.5f, 1e-4f);
+    wall->GetTransform().SetPosition({3, 0, 10});
+    EXPECT_FALSE(Physics::Raycast(ray, hit));
+    wall->GetComponent<BoxCollider>()->SetEnabled(false);
+    wall->GetTransform().SetPosition({0, 0, 10});
+    EXPECT_FALSE(Physics::Raycast(ray, hit)) << "a disabled collider is not hit";
+}
+
+TEST_F(PhysicsTest, RaycastsMeetRoundShapesOnTheirSurface) {
+    auto* capsule = SceneObject::Create("capsule");
+    capsule->GetTransform().SetPosition({0, 0, 5});
+    capsule->AddComponent<CapsuleCollider>(0.5f, 3.0f, CapsuleCollider::Axis::Z);
+    auto* sphere = SceneObject::Create("sphere");
+    sphere->GetTransform().SetPosition({3, 0, 0});
+    sphere->GetTransform().SetLocalScale(glm::vec3(2.0f));
+    sphere->AddComponent<SphereCollider>(0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit));
+    EXPECT_NEAR(hit.Distance, 3.5f, 1e-4f) << "the cap of a capsule 3 long, centred at 5";
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 2, 5.5f}, {0, -1, 0}}, hit));
+    EXPECT_NEAR(hit.Distance, 1.5f, 1e-4f) << "its side";
+    EXPECT_NEAR(hit.Normal.y, 1.0f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast(Ray{{3, 5, 0}, {0, -1, 0}}, hit));
+    EXPECT_NEAR(hit.Distance, 4.0f, 1e-4f) << "a sphere of radius 0.5 scaled by 2";
+    EXPECT_FALSE(Physics::Raycast(Ray{{3, 0.5f, 0}, {0, 1, 0}}, hit)) << "not from inside";
+}
+
+TEST_F(PhysicsTest, RaycastHitNamesTheChildColliderAndItsBody) {
+    auto* body = SceneObject::Create("body");
+    body->AddComponent<Rigidbody>()->SetUseGravity(false);
+    body->AddComponent<BoxCollider>(glm::vec3(1.0f));
+    auto* arm = SceneObject::Create("arm", body);
+    arm->GetTransform().SetLocalPosition({3, 0, 0});
+    arm->AddComponent<SphereCollider>(0.5f);
+    body->GetTransform().SetPosition({0, 0, 5});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{3, 0, 0}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.GetCollider()->Name(), "arm");
+    EXPECT_EQ(hit.GetRigidbody(), body->GetComponent<Rigidbody>());
+    EXPECT_EQ(hit.GetTransform(), &body->GetTransform());
+    EXPECT_NEAR(hit.Distance, 4.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.GetCollider()->Name(), "body");
+}
+
+TEST_F(PhysicsTest, RaycastAgainstMeshColliderReportsTheTriangle) {
+    auto mesh = std::make_shared<Render::Mesh>("quad");
+    mesh->SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    auto* object = SceneObject::Create("quad");
+    object->GetTransform().SetPosition({0, 0, 3});
+    object->AddComponent<MeshCollider>(mesh);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{0.5f, -0.5f, 0}, {0, 0, 1}}, hit));
+    EXPECT_NEAR(hit.Distance, 3.0f, 1e-4f);
+    EXPECT_EQ(hit.TriangleIndex, 0);
+    ASSERT_TRUE(Physics::Raycast(Ray{{-0.5f, 0.5f, 0}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.TriangleIndex, 1);
+    EXPECT_NEAR(std::abs(hit.Normal.z), 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, OverlapsFindTouchingCollidersWithinMaskAndCap) {
+    Box("a", {0, 0, 0});
+    Box("b", {1.2f, 0, 0}, glm::vec3(1.0f), 8);
+    Box("far", {5, 0, 0});
+    auto* trigger = Box("trigger", {0, 1.2f, 0});
+    trigger->GetComponent<BoxCollider>()->SetIsTrigger(true);
+
+    EXPECT_EQ(Names(Physics::OverlapSphere({0.6f, 0, 0}, 0.5f)), (Lines{"a", "b"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({0.6f, 0, 0}, 0.5f, ~(1u << 8))), (Lines{"a"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0.6f, 0}, 0.3f)), (Lines{"a", "trigger"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0.6f, 0}, 0.3f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+              (Lines{"a"}));
+    EXPECT_TRUE(Physics::OverlapSphere({0, -3, 0}, 1.0f).empty());
+    EXPECT_EQ(Names(Physics::OverlapBox({3.1f, 0, 0}, {2.5f, 0.1f, 0.1f})), (Lines{"b", "far"}));
+    // A box turned by 45 degrees about z reaches further along x than its half extent.
+    glm::quat turned = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
+    EXPECT_TRUE(Physics::OverlapBox({2.9f, 0, 0}, {1.0f, 1.0f, 0.1f}).empty());
+    EXPECT_EQ(Names(Physics::OverlapBox({2.9f, 0, 0}, {1.0f, 1.0f, 0.1f}, turned)), (Lines{"b"}));
+
+    std::array<Collider*, 3> buffer{nullptr, nullptr, nullptr};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0.5f, 0.5f, 0}, 1.0f, std::span<Collider*>(buffer.data(), 2)), 2);
+    EXPECT_EQ(buffer[2], nullptr);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, glm::vec3(10.0f), std::span<Collider*>(buffer)), 3) << "of four";
+}
+
+// ------------------------------------------------------------------------------------------------
+// Bodies
+
+TEST_F(PhysicsTest, FallingBodiesComeToRestOnAStaticBox) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* box = SceneObject::Create("box");
+    box->GetTransform().SetPosition({0, 3, 0});
+    box->AddComponent<BoxCollider>(glm::vec3(1.0f));
+    auto* boxBody = box->AddComponent<Rigidbody>();
+    // The capsule's height is its full length, caps included: standing, its centre rests at 1.
+    auto* capsule = SceneObject::Create("capsule");
+    capsule->GetTransform().SetPosition({4, 2, 0});
+    capsule->AddComponent<CapsuleCollider>(0.5f, 2.0f);
+    capsule->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+
+    Steps(25);
+    EXPECT_LT(box->GetTransform().Position().y, 2.0f) << "it falls";
+    EXPECT_LT(boxBody->Velocity().y, -2.0f);
+    Steps(150);
+    EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(glm::length(boxBody->Velocity()), 0.0f, 0.05f);
+    EXPECT_NEAR(capsule->GetTransform().Position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(capsule->GetTransform().Position().x, 4.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+    auto* pusher = Ball("pusher", {0, 0, 0}, 0.5f, true);
+    auto* pushed = Ball("pushed", {1.2f, 0, 0});
+    pushed->GetComponent<Rigidbody>()->SetUseGravity(false);
+    for (int i = 1; i <= 20; ++i) {
+        pusher->GetTransform().SetPosition({0.05f * static_cast<float>(i), 0, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->GetTransform().Position().x, 1.0f, 1e-6f) << "a kinematic body is never moved by physics";
+    EXPECT_NEAR(pusher->GetComponent<Rigidbody>()->Velocity().x, 0.05f / Step, 0.01f);
+    EXPECT_GT(pushed->GetTransform().Position().x, 1.9f);
+    EXPECT_GT(pushed->GetComponent<Rigidbody>()->Velocity().x, 0.5f);
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirRules) {
+    struct Case {
+        ForceMode Mode;
+        float Expected; // velocity after one step of a 2 kg body pushed with 4 along x
+    };
+    for (auto [mode, expected] : {Case{ForceMode::Force, 4.0f / 2.0f * Step}, Case{ForceMode::Acceleration, 4.0f * Step},
+                                  Case{ForceMode::Impulse, 2.0f}, Case{ForceMode::VelocityChange, 4.0f}}) {
+        auto* object = Ball("ball", {0, 0, 0});
+        auto* body = object->GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetMass(2.0f);
+        body->AddForce({4, 0, 0}, mode);
+        Steps(1);
+        EXPECT_NEAR(body->Velocity().x, expected, 1e-4f) << static_cast<int>(mode);
+        Steps(1);
+        EXPECT_NEAR(body->Velocity().x, expected, 1e-4f) << "forces are spent by the step they were added for";
+        DestroyImmediate(object);
+    }
+    EXPECT_THROW(Ball("bad", {})->GetComponent<Rigidbody>()->SetMass(0.0f), ArgumentOutOfRangeException);
+}
+
+TEST_F(PhysicsTest, ForcesAtPointsTurnAndExplosionsPushAwayWithFalloff) {
+    auto* spun = Ball("spun", {0, 20, 0});
+    auto* spunBody = spun->GetComponent<Rigidbody>();
+    spunBody->SetUseGravity(false);
+    spunBody->AddForceAtPosition({0, 0, 1}, {1, 20, 0}, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(spunBody->Velocity().z, 1.0f, 1e-4f);
+    EXPECT_LT(spunBody->AngularVelocity().y, -0.1f) << "a push on +x toward +z turns about -y";
+
+    auto* nearBall = Ball("near", {1, 0, 0});
+    auto* farBall = Ball("far", {-3, 0, 0});
+    auto* outside = Ball("outside", {0, 0, 5});
+    for (auto* ball : {nearBall, farBall, outside}) {
+        auto* body = ball->GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->AddExplosionForce(10.0f, {0, 0, 0}, 4.0f, 0.0f, ForceMode::Impulse);
+    }
+    Steps(1);
+    EXPECT_NEAR(nearBall->GetComponent<Rigidbody>()->Velocity().x, 10.0f * 0.75f, 1e-3f);
+    EXPECT_NEAR(farBall->GetComponent<Rigidbody>()->Velocity().x, -10.0f * 0.25f, 1e-3f);
+    EXPECT_EQ(outside->GetComponent<Rigidbody>()->Velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsTest, FrozenAxesDoNotMove) {
+    auto* ball = Ball("ball", {0, 5, 0});
+    auto* body = ball->GetComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    body->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+    body->AddTorque({0, 0, 5}, ForceMode::Impulse);
+    Steps(10);
+    EXPECT_NEAR(ball->GetTransform().Position().y, 5.0f, 1e-5f);
+    EXPECT_GT(ball->GetTransform().Position().x, 0.15f);
+    EXPECT_EQ(body->AngularVelocity(), glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsTest, RestingBodyFallsAsleepAndWakesWhenPushedOrMoved) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* box = Box("box", {0, 0.5f, 0});
+    auto* body = box->AddComponent<Rigidbody>();
+    EXPECT_FALSE(body->IsSleeping());
+    Steps(250);
+    EXPECT_TRUE(body->IsSleeping());
+
+    body->AddForce({0, 300, 0});
+    Steps(1);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_GT(box->GetTransform().Position().y, 0.5f);
+
+    body->Sleep();
+    EXPECT_TRUE(body->IsSleeping());
+    Steps(5);
+    EXPECT_TRUE(body->IsSleeping());
+    box->GetTransform().SetPosition({0, 2, 0});
+    Steps(5);
+    EXPECT_FALSE(body->IsSleeping()) << "a body moved by hand wakes";
+    EXPECT_LT(box->GetTransform().Position().y, 2.0f);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Triggers and contacts
+
+TEST_F(PhysicsTest, TriggerEnterAndExitReachBothObjectsEachTimeTheOverlapChanges) {
+    auto* zone = Box("zone", {0, 0, 0}, glm::vec3(2.0f));
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Listen(zone);
+    auto* visitor = Ball("visitor", {5, 0, 0}, 0.5f, true);
+    Listen(visitor);
+    Listen(Box("static", {0, 0.5f, 0}, glm::vec3(0.2f))); // no rigidbody: a trigger ignores it
+
+    Steps(2);
+    EXPECT_TRUE(Journal.empty());
+    visitor->GetTransform().SetPosition({0.5f, 0, 0});
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-enter visitor", "visitor: trigger-enter zone"}));
+    Steps(5);
+    EXPECT_TRUE(Journal.empty()) << "staying inside raises nothing";
+    visitor->GetTransform().SetPosition({5, 0, 0});
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-exit visitor", "visitor: trigger-exit zone"}));
+}
+
+TEST_F(PhysicsTest, DisabledOrDeactivatedColliderRaisesExitAtTheNextStep) {
+    auto* zone = Box("zone", {0, 0, 0}, glm::vec3(2.0f));
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Listen(zone);
+    auto* visitor = Ball("visitor", {0, 0, 0}, 0.5f, true);
+    Listen(visitor);
+    Steps(1);
+    ASSERT_EQ(TakeJournal().size(), 2u);
+
+    auto* sphere = visitor->GetComponent<SphereCollider>();
+    sphere->SetEnabled(false);
+    EXPECT_TRUE(Journal.empty()) << "nothing until the step";
+    Steps(1);
+    // The visitor's own listener is still enabled and hears it too.
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-exit visitor", "visitor: trigger-exit zone"}));
+    sphere->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-enter visitor", "visitor: trigger-enter zone"}));
+
+    visitor->SetActive(false);
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-exit visitor"})) << "a deactivated object hears nothing";
+    visitor->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-enter visitor", "visitor: trigger-enter zone"}));
+}
+
+TEST_F(PhysicsTest, DestroyedColliderRaisesExitOnlyOnTheOtherSide) {
+    auto* zone = Box("zone", {0, 0, 0}, glm::vec3(2.0f));
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* zoneListener = Listen(zone);
+    auto* visitor = Ball("visitor", {0, 0, 0}, 0.5f, true);
+    Listen(visitor);
+    Steps(1);
+    ASSERT_EQ(TakeJournal().size(), 2u);
+
+    // The hook still gets a whole collider: it can read it while the exit is raised.
+    std::string seenName;
+    struct NameReader : Component {
+        std::string* Seen = nullptr;
+        void OnTriggerExit(Collider& other) override { *Seen = other.GetSceneObject().Name(); }
+    };
+    zone->AddComponent<NameReader>()->Seen = &seenName;
+    Destroy(visitor);
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-exit visitor"}));
+    EXPECT_EQ(seenName, "visitor");
+    Steps(3);
+    EXPECT_TRUE(Journal.empty()) << "the exit is raised once";
+
+    // A collider component destroyed alone: its object's listener still hears the exit.
+    auto* second = Ball("second", {0, 0, 0}, 0.5f, true);
+    Listen(second);
+    Steps(1);
+    ASSERT_EQ(TakeJournal().size(), 2u);
+    DestroyImmediate(second->GetComponent<SphereCollider>());
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-exit second", "second: trigger-exit zone"}));
+    Steps(2);
+    EXPECT_TRUE(Journal.empty());
+    EXPECT_TRUE(zoneListener->IsAlive());
+}
+
+TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToItsBodysObject) {
+    auto* zone = Box("zone", {0, 0, 0}, glm::vec3(2.0f));
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* body = SceneObject::Create("body");
+    body->GetTransform().SetPosition({5, 0, 0});
+    body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Listen(body);
+    auto* hand = SceneObject::Create("hand", body);
+    hand->GetTransform().SetLocalPosition({0, 0, 0});
+    hand->AddComponent<SphereCollider>(0.3f);
+    Listen(hand);
+    Steps(1);
+    body->GetTransform().SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"hand: trigger-enter zone", "body: trigger-enter zone"}));
+}
+
+TEST_F(PhysicsTest, FailingHookIsLoggedAndTheOthersStillHear) {
+    auto* zone = Box("zone", {0, 0, 0}, glm::vec3(2.0f));
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Listen(zone)->Throw = true;
+    Listen(zone);
+    Ball("visitor", {0, 0, 0}, 0.5f, true);
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-enter visitor", "zone: trigger-enter visitor"}));
+    EXPECT_EQ(World.CountEngineLog(LogType::Exception), 1);
+}
+
+TEST_F(PhysicsTest, ContactEnterAndExitCarryPointsNormalsAndRelativeVelocity) {
+    auto* ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* groundListener = Listen(ground);
+    auto* ball = Ball("ball", {0, 2, 0});
+    auto* ballListener = Listen(ball);
+
+    for (int i = 0; i < 100 && Journal.empty(); ++i) Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"ground: contact-enter ball", "ball: contact-enter ground"}));
+    const Contact& onBall = ballListener->LastContact;
+    EXPECT_EQ(onBall.ThisCollider.Get(), ball->GetComponent<SphereCollider>());
+    EXPECT_EQ(onBall.GetSceneObject(), ground);
+    ASSERT_FALSE(onBall.Points.empty());
+    EXPECT_NEAR(onBall.Points[0].Normal.y, 1.0f, 1e-3f) << "toward this side";
+    EXPECT_NEAR(onBall.Points[0].Point.y, 0.0f, 0.05f);
+    EXPECT_LT(onBall.RelativeVelocity.y, -4.0f) << "it came down at about 6 m/s";
+    EXPECT_GT(onBall.Impulse.y, 0.0f);
+    const Contact& onGround = groundListener->LastContact;
+    EXPECT_EQ(onGround.GetRigidbody(), ball->GetComponent<Rigidbody>());
+    EXPECT_NEAR(onGround.Points[0].Normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(onGround.RelativeVelocity.y, -onBall.RelativeVelocity.y, 1e-5f);
+
+    Steps(20);
+    EXPECT_TRUE(Journal.empty()) << "resting is one contact";
+    ball->GetTransform().SetPosition({0, 3, 0});
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"ground: contact-exit ball", "ball: contact-exit ground"}));
+}
+
+TEST_F(PhysicsTest, DestroyedGroundEndsTheContactAndTheSleepingBodyFalls) {
+    auto* ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    Listen(ground);
+    auto* ball = Ball("ball", {0, 0.5f, 0});
+    Listen(ball);
+    Steps(250);
+    ASSERT_EQ(TakeJournal().size(), 2u);
+    ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+    Destroy(ground);
+    World.Tick(1, 0.001f); // the destroy happens at the end of a frame without a step
+    EXPECT_EQ(TakeJournal(), (Lines{"ball: contact-exit ground"}));
+    Steps(20);
+    EXPECT_TRUE(Journal.empty());
+    EXPECT_LT(ball->GetTransform().Position().y, 0.0f);
+}
+
+TEST_F(PhysicsTest, IgnoredLayersNeitherCollideNorTouch) {
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
+    Physics::IgnoreLayerCollision(8, 9);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 8));
+    EXPECT_THROW(Physics::IgnoreLayerCollision(32, 0), ArgumentOutOfRangeException);
+    EXPECT_THROW(Physics::GetIgnoreLayerCollision(0, -1), ArgumentOutOfRangeException);
+
+    Listen(Box("ground", {0, -0.5f, 0}, {20, 1, 20}, 9));
+    auto* zone = Box("zone", {3, 0, 0}, glm::vec3(2.0f), 9);
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Listen(zone);
+    auto* ghost = Ball("ghost", {0, 1, 0});
+    ghost->SetLayer(8);
+    auto* ghostInZone = Ball("ghost-in-zone", {3, 0, 0}, 0.5f, true);
+    ghostInZone->SetLayer(8);
+    auto* solid = Ball("solid", {6, 1, 0});
+    Steps(50);
+    EXPECT_LT(ghost->GetTransform().Position().y, -1.0f);
+    EXPECT_NEAR(solid->GetTransform().Position().y, 0.5f, 0.03f);
+    EXPECT_EQ(Journal, (Lines{"ground: contact-enter solid"}));
+    EXPECT_TRUE(Physics::Raycast(Ray{{0, 5, 0}, {0, -1, 0}})) << "ray casts go by their own mask";
+
+    // Turning the pair back on takes effect on bodies already overlapping.
+    TakeJournal();
+    Physics::IgnoreLayerCollision(8, 9, false);
+    Steps(1);
+    EXPECT_EQ(TakeJournal(), (Lines{"zone: trigger-enter ghost-in-zone"}));
+    solid->SetLayer(8);
+    Physics::IgnoreLayerCollision(8, 9);
+    Steps(30);
+    EXPECT_LT(solid->GetTransform().Position().y, 0.0f) << "a resting body on a newly ignored layer drops";
+}
+
+// ------------------------------------------------------------------------------------------------
+// Joints
+
+TEST_F(PhysicsTest, HingeSwingsAtItsDistanceFromTheAnchorWithinItsPlane) {
+    auto* pendulum = Ball("pendulum", {2, 0, 0}, 0.2f);
+    auto* hinge = pendulum->AddComponent<HingeJoint>();
+    hinge->SetAnchor({-2, 0, 0}); // the world origin
+    hinge->SetAxis({0, 0, 1});
+    float lowest = 0.0f;
+    float angleAtLowest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        glm::vec3 position = pendulum->GetTransform().Position();
+        EXPECT_NEAR(glm::length(position), 2.0f, 0.02f) << "step " << i;
+        EXPECT_NEAR(position.z, 0.0f, 1e-3f);
+        if (position.y < lowest) {
+            lowest = position.y;
+            angleAtLowest = hinge->Angle();
+        }
+    }
+    EXPECT_LT(lowest, -1.95f) << "it swung down through the bottom";
+    EXPECT_NEAR(angleAtLowest, -90.0f, 5.0f) << "falling from +x turns it clockwise about +z";
+}
+
+TEST_F(PhysicsTest, HingeLimitsSpringAndMotor) {
+    auto make = [this](const std::string& name, float x) {
+        auto* object = Ball(name, {x + 1.0f, 0, 0}, 0.2f);
+        auto* hinge = object->AddComponent<HingeJoint>();
+        hinge->SetAnchor({-1, 0, 0});
+        hinge->SetAxis({0, 0, 1});
+        return hinge;
+    };
+    auto* limited = make("limited", 0);
+    limited->SetUseLimits(true);
+    limited->SetLimits({-30.0f, 10.0f});
+    auto* sprung = make("sprung", 10);
+    sprung->Body()->SetUseGravity(false);
+    sprung->SetUseSpring(true);
+    sprung->SetSpring({20.0f, 6.0f, 45.0f});
+    auto* driven = make("driven", 20);
+    driven->Body()->SetUseGravity(false);
+    driven->SetUseMotor(true);
+    driven->SetMotor({90.0f, 100.0f});
+
+    Steps(20);
+    EXPECT_GT(driven->GetTransform().Position().y, 0.1f) << "a positive motor turns counter-clockwise about +z";
+    EXPECT_GT(sprung->GetTransform().Position().y, 0.1f);
+    Steps(130);
+    EXPECT_NEAR(limited->Angle(), -30.0f, 3.0f) << "gravity holds it against the lower limit";
+    EXPECT_NEAR(sprung->Angle(), 45.0f, 5.0f);
+    EXPECT_NEAR(driven->Velocity(), 90.0f, 5.0f);
+}
+
+TEST_F(PhysicsTest, SpringPullsBackTowardItsAnchorAndSettles) {
+    auto* weight = Ball("weight", {0, 0, 0});
+    auto* body = weight->GetComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    auto* spring = weight->AddComponent<SpringJoint>();
+    spring->SetSpring(50.0f);
+    spring->SetDamper(5.0f);
+    Steps(1);
+    EXPECT_EQ(spring->WorldConnectedAnchor(), glm::vec3(0.0f)) << "tied where it was";
+
+    weight->GetTransform().SetPosition({2, 0, 0});
+    Steps(5);
+    EXPECT_LT(body->Velocity().x, -0.5f);
+    EXPECT_LT(weight->GetTransform().Position().x, 2.0f);
+    Steps(200);
+    EXPECT_NEAR(glm::length(weight->GetTransform().Position()), 0.0f, 0.05f);
+
+    // A finger moves the connected anchor; the body follows to the spring's length.
+    spring->SetConnectedAnchor({0, 3, 0});
+    spring->SetMinDistance(1.0f);
+    spring->SetMaxDistance(1.0f);
+    Steps(300);
+    EXPECT_NEAR(weight->GetTransform().Position().y, 2.0f, 0.1f);
+}
+
+TEST_F(PhysicsTest, FixedJointHoldsBodiesTogetherUntilThePartnerGoes) {
+    auto* anchor = Ball("anchor", {0, 5, 0});
+    anchor->AddComponent<FixedJoint>(); // to the world
+    auto* hanging = Ball("hanging", {1.5f, 5, 0});
+    hanging->AddComponent<FixedJoint>()->SetConnectedBody(anchor->GetComponent<Rigidbody>());
+    auto* pair = Ball("pair", {10, 5, 0});
+    auto* follower = Ball("follower", {11.5f, 5, 0});
+    follower->AddComponent<FixedJoint>()->SetConnectedBody(pair->GetComponent<Rigidbody>());
+
+    Steps(50);
+    EXPECT_NEAR(anchor->GetTransform().Position().y, 5.0f, 0.05f);
+    EXPECT_NEAR(glm::length(hanging->GetTransform().Position() - glm::vec3(1.5f, 5, 0)), 0.0f, 0.05f);
+    // A free pair falls together and keeps its offset and turn.
+    EXPECT_LT(pair->GetTransform().Position().y, 2.0f);
+    EXPECT_NEAR(glm::length(follower->GetTransform().Position() - pair->GetTransform().Position()), 1.5f, 0.02f);
+
+    Destroy(anchor);
+    Steps(30);
+    EXPECT_LT(hanging->GetTransform().Position().y, 4.0f) << "with its partner gone the joint holds nothing";
+}
+
+// ------------------------------------------------------------------------------------------------
+// Stepping and the world
+
+TEST_F(PhysicsTest, StepsAutomaticallyInFixedStepsOrOnlyWhenSimulatedByHand) {
+    auto* ball = Ball("ball", {0, 10, 0});
+    auto& physics = PhysicsWorld::Current();
+    World.Tick(3, 0.04f); // two fixed steps of 0.02 a frame
+    EXPECT_EQ(physics.StepCount(), 6);
+
+    Physics::SetAutoSimulation(false);
+    float height = ball->GetTransform().Position().y;
+    World.Tick(10, 0.04f);
+    EXPECT_EQ(physics.StepCount(), 6);
+    EXPECT_EQ(ball->GetTransform().Position().y, height);
+    Physics::Simulate(0.02f);
+    EXPECT_EQ(physics.StepCount(), 7);
+    EXPECT_LT(ball->GetTransform().Position().y, height);
+    EXPECT_THROW(Physics::Simulate(0.0f), ArgumentOutOfRangeException);
+
+    // Stepping from inside the step's own hooks is refused (and logged like any hook failure).
+    struct Restepper : Component {
+        void OnContactEnter(const Contact&) override { Physics::Simulate(0.02f); }
+    };
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20})->AddComponent<Restepper>();
+    ball->GetTransform().SetPosition({0, 0.5f, 0});
+    Physics::Simulate(0.02f);
+    EXPECT_EQ(physics.StepCount(), 8);
+    EXPECT_EQ(World.CountEngineLog(LogType::Exception), 1);
+}
+
+TEST_F(PhysicsTest, EachWorldHasItsOwnPhysicsForItsLifetime) {
+    EXPECT_EQ(PhysicsWorld::TryCurrent(), nullptr) << "made on first use";
+    Physics::SetGravity({0, -1, 0});
+    Physics::IgnoreLayerCollision(3, 4);
+    ASSERT_NE(PhysicsWorld::TryCurrent(), nullptr);
+    {
+        Engine::World inner;
+        EXPECT_EQ(PhysicsWorld::TryCurrent(), nullptr);
+        EXPECT_EQ(Physics::Gravity(), glm::vec3(0.0f, -9.81f, 0.0f));
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
+    }
+    World.World.reset();
+    World.World = std::make_unique<Engine::World>();
+    EXPECT_EQ(PhysicsWorld::TryCurrent(), nullptr) << "a new world starts afresh even at the same address";
+    EXPECT_EQ(Physics::Gravity(), glm::vec3(0.0f, -9.81f, 0.0f));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Bounds
+
+TEST_F(PhysicsTest, BoundsFollowShapeTransformAndTheCapsuleConvention) {
+    auto* object = SceneObject::Create("shapes");
+    object->GetTransform().SetPosition({1, 2, 3});
+    auto* capsule = object->AddComponent<CapsuleCollider>(0.5f, 2.0f);
+    EXPECT_EQ(capsule->Bounds().Size(), glm::vec3(1.0f, 2.0f, 1.0f)) << "height includes both caps";
+    EXPECT_EQ(capsule->Bounds().Center, glm::vec3(1, 2, 3));
+    capsule->SetDirection(CapsuleCollider::Axis::X);
+    EXPECT_EQ(capsule->Bounds().Size(), glm::vec3(2.0f, 1.0f, 1.0f));
+    capsule->SetHeight(0.5f);
+    EXPECT_EQ(capsule->Bounds().Size(), glm::vec3(1.0f)) << "too short for its caps: a sphere";
+
+    object->GetTransform().SetLocalScale({2, 1, 3});
+    capsule->SetHeight(2.0f);
+    EXPECT_EQ(capsule->Bounds().Size(), glm::vec3(4.0f, 3.0f, 3.0f)) << "the axis scales the height, the larger other the radius";
+    auto* sphere = object->AddComponent<SphereCollider>(0.5f, glm::vec3(0, 1, 0));
+    EXPECT_EQ(sphere->Bounds().Center, glm::vec3(1, 3, 3));
+    EXPECT_EQ(sphere->Bounds().Extents, glm::vec3(1.5f));
+
+    object->GetTransform().SetLocalScale({1, 1, 1});
+    object->GetTransform().SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
+    auto* box = object->AddComponent<BoxCollider>(glm::vec3(2, 2, 1));
+    glm::vec3 extents = box->Bounds().Extents;
+    EXPECT_NEAR(extents.x, std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(extents.y, std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(extents.z, 0.5f, 1e-5f);
+
+    auto mesh = std::make_shared<Render::Mesh>();
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}});
+    mesh->SetTriangles({0, 1, 2});
+    auto* flat = SceneObject::Create("flat");
+    flat->GetTransform().SetPosition({0, 0, 5});
+    auto* meshCollider = flat->AddComponent<MeshCollider>(mesh);
+    EXPECT_EQ(meshCollider->Bounds().Min(), glm::vec3(0, 0, 5));
+    EXPECT_EQ(meshCollider->Bounds().Max(), glm::vec3(1, 2, 5));
+}
+
