@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/tasks/Task.h"
+#include "engine/tween/TweenManager.h"
 
 namespace Core::Runtime::SystemState {
 
@@ -44,6 +45,8 @@ Engine::Tasks::Task RestartRoutine() {
     co_await firstFrame;
 
     GameRestarter::DeleteAllSceneObjects();
+    Engine::Tweening::KillAll(false);
+    Engine::Tweening::ClearCaches();
     auto steps = state.CleanupSteps; // a step may register others
     for (auto& [name, step] : steps) step();
     Engine::Platform::QualitySettings::SetQualityLevel(0, true);

@@ -4,6 +4,8 @@
 #include "core/systemstate/GameRestarter.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/scene/Scene.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/tween/TweenManager.h"
 #include "support/HeadlessWorld.h"
 
 using namespace Core::Runtime::SystemState;
@@ -41,12 +43,17 @@ TEST_F(GameRestarterTest, EndsTheApplicationThenClearsAndStartsAgain) {
     Engine::Platform::QualitySettings::SetQualityLevel(2, true);
     int cleanups = 0;
     GameRestarter::AddCleanupStep("test", [&] { ++cleanups; });
+    // The tween's object survives, so only the restart's kill can end it.
+    Engine::Tweening::DoMove(kept->GetTransform(), {10, 0, 0}, 60.0f).SetId(std::string_view("restart-test"));
+    World.Tick();
+    ASSERT_TRUE(Engine::Tweening::TweenManager::Current().IsTweening(std::string_view("restart-test")));
 
     GameRestarter::Restart(GameRestartReason::User);
     EXPECT_EQ(Journal, (std::vector<std::string>{"quit"})) << "the quit action runs inside the call";
     EXPECT_TRUE(World.Log->Contains("Restart reason: User"));
     EXPECT_EQ(World.Log->Events.back().Level, Engine::Logging::LogLevel::Warning);
 
+    Journal.erase(Journal.begin(), Journal.end() - 1);
     World.Tick(); // EmptyScene replaces the module's scene at the end of this frame
     EXPECT_EQ(Journal.back(), "EmptyScene");
     World.Tick(); // clean-up
@@ -54,6 +61,7 @@ TEST_F(GameRestarterTest, EndsTheApplicationThenClearsAndStartsAgain) {
     EXPECT_FALSE(childRef.IsAlive()) << "a child with another name goes even under a kept object";
     EXPECT_FALSE(otherRef.IsAlive());
     EXPECT_EQ(cleanups, 1);
+    EXPECT_FALSE(Engine::Tweening::TweenManager::Current().IsTweening(std::string_view("restart-test"))) << "every tween is killed";
     EXPECT_EQ(Engine::Platform::QualitySettings::GetQualityLevel(), 0);
     World.Tick(4);
     EXPECT_EQ(Journal.back(), "StartScene");

@@ -1,0 +1,101 @@
+#pragma once
+// The tween manager of a world: it keeps the root tweens, moves them once per frame and resumes
+// the routines that await them. It lives in a component on a kept scene object of its own
+// (RunnerObjectName), made on first use, so each world has one, it survives scene loads, and the
+// frame loop drives it as part of the components' regular update. Destroying that object ends
+// every tween of the world quietly (no callbacks, no resumed awaiters). Destroy it with Destroy,
+// not DestroyImmediate, from code that a tween calls.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/tween/Tween.h"
+
+namespace Engine::Tweening {
+
+class TweenManager {
+public:
+    // The kept object that runs the tweens; the soft restart keeps it by this name.
+    static constexpr std::string_view RunnerObjectName = "-TweenRunner";
+
+    // The current world's manager, made with its runner object when there is none yet.
+    static TweenManager& Current();
+    // The same without making one; none outside a world or before the first tween.
+    static TweenManager* TryCurrent();
+
+    TweenManager() = default;
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // One tween update: cancellations requested through awaits' tokens, then every root tween
+    // registered before this update moves by its time (scaled or unscaled), then the awaiters of
+    // the tweens that ended resume. A tween made during the update first moves in the next one.
+    void Update(float deltaTime, float unscaledDeltaTime);
+
+    // Each answers how many root tweens it ended. Completing runs the tweens' OnComplete.
+    int KillAll(bool complete = false);
+    // Tweens whose target or id is this pointer.
+    int Kill(const void* targetOrId, bool complete = false);
+    int Kill(int id, bool complete = false);
+    int Kill(std::string_view id, bool complete = false);
+    int Kill(const char* id, bool complete = false) { return Kill(std::string_view(id), complete); }
+    // An active, unpaused root tween has this target or id.
+    bool IsTweening(const void* targetOrId) const;
+    bool IsTweening(int id) const;
+    bool IsTweening(std::string_view id) const;
+    bool IsTweening(const char* id) const { return IsTweening(std::string_view(id)); }
+    // Active root tweens, paused ones included.
+    int ActiveCount() const;
+    // Lets go of the memory kept for ended tweens and abandoned awaits.
+    void ClearCaches();
+
+    // ---- used by tweens
+    void Register(const std::shared_ptr<Detail::TweenCore>& core);
+    void QueueResume(std::shared_ptr<Detail::WaitState> state);
+    void RequestCancel(const std::shared_ptr<Detail::TweenCore>& core);
+    // Ends everything without callbacks and forgets it; awaiters are not resumed.
+    void Shutdown();
+
+private:
+    template <class Match>
+    int KillMatching(const Match& match, bool complete);
+    template <class Match>
+    bool AnyPlaying(const Match& match) const;
+    void ProcessCancellations();
+    void Adopt();
+    void Step(const std::shared_ptr<Detail::TweenCore>& core, float deltaTime, float unscaledDeltaTime);
+    void Compact();
+    void ResumeWaiters();
+
+    std::vector<std::shared_ptr<Detail::TweenCore>> _active;
+    std::vector<std::shared_ptr<Detail::TweenCore>> _added;
+    std::vector<std::weak_ptr<Detail::TweenCore>> _cancellations;
+    std::vector<std::shared_ptr<Detail::WaitState>> _resumptions;
+    bool _updating = false;
+};
+
+// The component of the runner object.
+class TweenRunner final : public Component {
+public:
+    TweenManager& Manager() { return _manager; }
+    void Update() override;
+    void OnDestroy() override { _manager.Shutdown(); }
+
+private:
+    TweenManager _manager;
+};
+
+// The current world's manager, when it has one: a world without tweens has nothing to kill.
+int KillAll(bool complete = false);
+int Kill(const void* targetOrId, bool complete = false);
+int Kill(int id, bool complete = false);
+int Kill(std::string_view id, bool complete = false);
+inline int Kill(const char* id, bool complete = false) { return Kill(std::string_view(id), complete); }
+bool IsTweening(const void* targetOrId);
+void ClearCaches();
+
+} // namespace Engine::Tweening
+
+GAMEHOST_TYPE_NAME(Engine::Tweening::TweenRunner, "Engine.Tweening.TweenRunner", "Engine");
