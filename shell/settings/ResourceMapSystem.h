@@ -8,6 +8,8 @@ struct ResourceMapSystem {
     static constexpr const char* ScreenSystemLogin = "ScreenSystemLogin";
     static constexpr const char* WidgetButton = "WidgetButton";
     static constexpr const char* SystemPackLabel = "SystemPack";
+    // The error dialog and its button, preloaded at start-up for the owner "NeverUnload".
+    static constexpr const char* SystemErrorPackLabel = "SystemErrorPack";
 };
 
 } // namespace App::Runtime::Generated

@@ -23,6 +23,13 @@
 #include "shell/startup/StartupOptions.h"
 #include "shell/ui/UiLayers.h"
 #include "support/localization/LocalizationManager.h"
+#include "core/aggregators/TaskAggregator.h"
+#include "core/resources/ResourceOwners.h"
+#include "engine/scene/ObjectTemplate.h"
+#include "shell/back/BackButtonManager.h"
+#include "shell/errors/UnhandledExceptionManager.h"
+#include "shell/errors/UnknownExceptionProcessor.h"
+#include "shell/settings/ResourceMapSystem.h"
 
 namespace App::Runtime {
 
@@ -51,10 +58,10 @@ AppManager::AppManager() {
     _logger.Debug("BuildInfo:\n{BuildInfo}", buildInfo->ToString());
     _logger.Debug("SystemReport: {SystemReport}", Helpers::SystemInfoUtils::GetSystemReport());
 
-    _errorHandler = std::make_shared<ErrorsHandling::ErrorHandler>();
-    _errorHandler->RegisterProcessor(std::make_shared<ErrorsHandling::Processors::LogExceptionProcessor>(), 1);
+    _errorHandler = std::make_shared<Core::Runtime::ErrorsHandling::ErrorHandler>();
+    _errorHandler->RegisterProcessor(std::make_shared<Core::Runtime::ErrorsHandling::Processors::LogExceptionProcessor>(), 1);
     // The host reports every failure that reaches the pipeline in its exit code.
-    _errorHandler->OnErrorProcessStarted.Add([](ErrorsHandling::ErrorHandler&, const ErrorsHandling::ExceptionEventArgs& args) {
+    _errorHandler->OnErrorProcessStarted.Add([](Core::Runtime::ErrorsHandling::ErrorHandler&, const Core::Runtime::ErrorsHandling::ExceptionEventArgs& args) {
         auto details = Engine::Describe(args.Error);
         HostReport::RecordFailure(details.ShortTypeName + ": " + details.Message);
     });
@@ -79,6 +86,7 @@ void AppManager::InitLogger() {
 
 void AppManager::Initialize() {
     auto& application = DependencyScope::Application();
+    RegisterAndBindInitializable(std::make_shared<App::Runtime::ErrorsHandling::UnhandledExceptionManager>(_errorHandler));
 
     auto* stateObject = Engine::SceneObject::Create("-ApplicationStateHandler");
     Engine::KeepAlive(stateObject);
@@ -98,15 +106,30 @@ void AppManager::Initialize() {
     _history = std::make_unique<Core::Runtime::Ui::LayersHistory>(App::Runtime::Ui::UiLayers::AllLayers());
 
     RegisterAndBindInitializable(std::make_shared<Core::Runtime::Ui::CanvasVisualizer::CanvasVisualizer>(*layers, *_history));
-    RegisterAndBindInitializable(std::make_shared<Core::Runtime::Ui::UiManager>(uiResourceLoader, *_history));
+    auto uiManager = std::make_shared<Core::Runtime::Ui::UiManager>(uiResourceLoader, *_history);
+    RegisterAndBindInitializable(uiManager);
+    RegisterAndBindInitializable(std::make_shared<App::Runtime::BackButton::BackButtonManager>(*stateHandler, *_history));
     auto localizationManager = std::make_shared<Localizations::Runtime::LocalizationManager>();
     RegisterAndBindInitializable(localizationManager);
 
     _initializableContainer->Initialize();
     localizationManager->LoadDictionary("Localizations/Universal");
+    _errorHandler->RegisterProcessor(
+        std::make_shared<App::Runtime::ErrorsHandling::UnknownExceptionProcessor>(uiManager, localizationManager),
+        App::Runtime::ErrorsHandling::UnknownExceptionProcessor::Priority);
+
+    // The error dialog must be showable before the login preloads the shell's views.
+    _taskAggregator = application.Resolve<EngineTools::Aggregators::TaskAggregator>();
+    _taskAggregator->LaunchTask([resourceManager](Engine::Tasks::CancellationToken token) -> Engine::Tasks::Task {
+        auto preload = resourceManager->PreloadResourcesByLabelAsync<Engine::ObjectTemplate>(
+            App::Runtime::Generated::ResourceMapSystem::SystemErrorPackLabel,
+            ResourceStorage::ResourceOwners::NeverUnload, token);
+        co_await preload;
+    });
 }
 
 void AppManager::Terminate() {
+    if (_taskAggregator) _taskAggregator->Terminate();
     _initializableContainer->Terminate();
     DependencyScope::Clear();
 }

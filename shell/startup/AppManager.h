@@ -4,6 +4,7 @@
 // in reverse. Later services take their collaborators from what was bound before them.
 #include <memory>
 
+#include "core/aggregators/TaskAggregator.h"
 #include "core/errors/ErrorHandler.h"
 #include "core/lifecycle/IInitializable.h"
 #include "core/lifecycle/InitializableContainer.h"
@@ -39,6 +40,8 @@ private:
     std::shared_ptr<Core::Runtime::Initializables::InitializableContainer> _initializableContainer;
     std::unique_ptr<Core::Runtime::Ui::LayersHistory> _history;
     std::shared_ptr<Engine::Logging::LogCore> _logCore;
+    // Owns the start-up's own background work (the error dialog's preload).
+    std::shared_ptr<Core::Runtime::EngineTools::Aggregators::TaskAggregator> _taskAggregator;
 };
 
 } // namespace App::Runtime

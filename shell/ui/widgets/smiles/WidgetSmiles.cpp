@@ -1,0 +1,38 @@
+#include "shell/ui/widgets/smiles/WidgetSmiles.h"
+
+#include "engine/loop/FrameLoop.h"
+#include "shell/ui/widgets/smiles/SmileAnimator.h"
+
+namespace App::Runtime::Ui::Widgets::Smiles {
+
+using Core::Runtime::EngineTools::Aggregators::DelayFromSeconds;
+
+void WidgetSmiles::BuildView() {
+    Engine::Deref(GetTaskAggregator()).LaunchEachFrame([this] { CheckHotkeys(); });
+    DeactivateAll();
+}
+
+void WidgetSmiles::DeactivateAll() {
+    for (const auto& hotkey : _smileHotkeys) Engine::Deref(hotkey.SmileObject()).SetActive(false);
+}
+
+void WidgetSmiles::CheckHotkeys() {
+    const auto& keyboard = Engine::Input::CurrentKeyboard();
+    for (const auto& hotkey : _smileHotkeys) {
+        if (!keyboard.GetKeyDown(hotkey.KeyCode())) continue;
+        DeactivateAll();
+        auto& smile = Engine::Deref(hotkey.SmileObject());
+        smile.SetActive(true);
+        const auto& clips = Engine::Deref(smile.GetComponent<SmileAnimator>()).GetCurrentAnimatorClipInfo(0);
+        if (clips.empty()) throw Engine::ArgumentOutOfRangeException("index", "The smile " + smile.Name() + " plays no clip on layer 0");
+        // A later press does not withdraw this deactivation.
+        Engine::Ref<Engine::SceneObject> smileRef(&smile);
+        Engine::Deref(GetTaskAggregator()).LaunchAfterDelay(
+            [smileRef] {
+                if (auto* alive = smileRef.Get()) alive->SetActive(false);
+            },
+            DelayFromSeconds(clips.front().Length));
+    }
+}
+
+} // namespace App::Runtime::Ui::Widgets::Smiles
