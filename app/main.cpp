@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/assets/AssetCatalogue.h"
+#include "engine/console/DebugConsole.h"
 #include "engine/log/EngineLog.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/FrameLoop.h"
@@ -23,6 +24,7 @@
 #include "shell/startup/HostReport.h"
 #include "shell/startup/StartScene.h"
 #include "shell/startup/StartupOptions.h"
+#include "shell/load/LoginTemplates.h"
 #include "shell/ui/SystemTemplates.h"
 #include "shell/ui/UiLayers.h"
 
@@ -58,7 +60,10 @@ int Run(const App::CommandLine& commandLine) {
     App::Runtime::StartupOptions::SetSettingOverrides(commandLine.SettingOverrides);
 
     std::optional<App::Runtime::Automation::AutomationScript> script;
-    if (commandLine.ScriptFile) script = App::Runtime::Automation::AutomationScript::Parse(ReadFile(*commandLine.ScriptFile));
+    if (commandLine.ScriptFile) {
+        script = App::Runtime::Automation::AutomationScript::Parse(ReadFile(*commandLine.ScriptFile));
+        script->SetConsoleRunner([](const std::string& line) { Engine::Console::DebugConsole::Instance().RunOrThrow(line); });
+    }
 
     // An exception the engine logs (a failed start-up, a failing component) fails the run too.
     int engineExceptions = 0;
@@ -72,6 +77,7 @@ int Run(const App::CommandLine& commandLine) {
     auto& catalogue = Engine::Assets::AssetCatalogue::Current();
     App::Runtime::RegisterBuildScenes(catalogue);
     App::Runtime::RegisterShellWidgetTemplates(catalogue);
+    App::Runtime::RegisterLoginAndLoadingTemplates(catalogue);
 
     Engine::World world;
     catalogue.InstallScenes(world.Scenes());

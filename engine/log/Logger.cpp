@@ -102,6 +102,7 @@ void LogCore::Close() {
 
 void Logger::WriteValues(LogLevel level, const std::exception_ptr& error, std::string_view messageTemplate,
                          std::vector<LogProperty> values) const {
+    if (!_core) return;
     LogEvent logEvent;
     logEvent.Timestamp = std::chrono::system_clock::now();
     logEvent.Level = level;

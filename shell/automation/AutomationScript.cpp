@@ -91,7 +91,9 @@ std::optional<ClickTarget> FindClickable(const std::string& text, std::string* w
     std::string coveredBy;
     for (auto* object : Engine::SceneManager::Current().AllObjects(false)) {
         if (!object->GetTransform().IsRect() || !IsClickable(*object) || !Matches(*object, text)) continue;
-        glm::vec2 point = Engine::Ui::RectOf(*object).ScreenPosition();
+        // The centre of the element, wherever its pivot sits.
+        auto corners = Engine::Ui::RectOf(*object).WorldCorners();
+        glm::vec2 point = glm::vec2(corners[0] + corners[2]) * 0.5f;
         auto hits = Engine::Ui::GraphicRaycaster::RaycastAll(point);
         if (!hits.empty() && IsUnder(hits.front().Object, object)) return ClickTarget{object->Name(), point};
         covered = true;

@@ -36,7 +36,7 @@ public:
 
     // Called once per frame, before the frame runs.
     void Update();
-    bool Finished() const { return _next >= _commands.size() && _pending.empty(); }
+    bool Finished() const { return _next >= _commands.size() && _pending.empty() && _waitFrames == 0; }
     const std::optional<std::string>& Failure() const { return _failure; }
     const std::vector<ScriptCommand>& Commands() const { return _commands; }
 

@@ -30,6 +30,15 @@
 #include "shell/errors/UnhandledExceptionManager.h"
 #include "shell/errors/UnknownExceptionProcessor.h"
 #include "shell/settings/ResourceMapSystem.h"
+#include "engine/console/DebugConsole.h"
+#include "shell/analytics/AttributionAnalyticsManager.h"
+#include "shell/analytics/MultiSendAnalyticsManager.h"
+#include "shell/cheats/AppCheatConsoleCommands.h"
+#include "shell/notifications/LocalNotificationsManager.h"
+#include "shell/sound/SoundManager.h"
+#include "shell/load/LoadManager.h"
+#include "shell/login/LoginManager.h"
+#include "shell/login/SelectedGameManager.h"
 
 namespace App::Runtime {
 
@@ -57,6 +66,12 @@ AppManager::AppManager() {
     BindSingleInstance(buildInfo);
     _logger.Debug("BuildInfo:\n{BuildInfo}", buildInfo->ToString());
     _logger.Debug("SystemReport: {SystemReport}", Helpers::SystemInfoUtils::GetSystemReport());
+
+    auto& console = Engine::Console::DebugConsole::Instance();
+    console.SetAvailable(_applicationSettings->DebugConsoleAvailable);
+    if (_applicationSettings->DebugConsoleAvailable) {
+        Engine::SceneObject::Create("DebugConsole")->AddComponent<App::Runtime::Cheats::AppCheatConsoleCommands>();
+    }
 
     _errorHandler = std::make_shared<Core::Runtime::ErrorsHandling::ErrorHandler>();
     _errorHandler->RegisterProcessor(std::make_shared<Core::Runtime::ErrorsHandling::Processors::LogExceptionProcessor>(), 1);
@@ -109,8 +124,18 @@ void AppManager::Initialize() {
     auto uiManager = std::make_shared<Core::Runtime::Ui::UiManager>(uiResourceLoader, *_history);
     RegisterAndBindInitializable(uiManager);
     RegisterAndBindInitializable(std::make_shared<App::Runtime::BackButton::BackButtonManager>(*stateHandler, *_history));
-    auto localizationManager = std::make_shared<Localizations::Runtime::LocalizationManager>();
+    RegisterAndBindInitializable(std::make_shared<App::Runtime::SoundSystem::SoundManager>());
+    RegisterAndBindInitializable(std::make_shared<App::Runtime::SelectedGame::SelectedGameManager>());
+    auto localizationManager = std::make_shared<::Localizations::Runtime::LocalizationManager>();
     RegisterAndBindInitializable(localizationManager);
+    RegisterAndBindInitializable(std::make_shared<App::Runtime::Load::LoadManager>());
+    RegisterAndBindInitializable(std::make_shared<App::Runtime::LocalNotifications::LocalNotificationsManager>());
+    std::shared_ptr<App::Runtime::Analytics::AttributionAnalyticsManager> attribution;
+    if (_applicationSettings->SendAnalytics) {
+        attribution = std::make_shared<App::Runtime::Analytics::AttributionAnalyticsManager>(_applicationSettings->Attribution);
+    }
+    BindSingleInstance(std::make_shared<App::Runtime::Analytics::MultiSendAnalyticsManager>(_applicationSettings->SendAnalytics, attribution));
+    RegisterAndBindInitializable(std::make_shared<App::Runtime::Login::LoginManager>());
 
     _initializableContainer->Initialize();
     localizationManager->LoadDictionary("Localizations/Universal");
