@@ -16,6 +16,7 @@
 #include "engine/loop/Application.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/modules/CodeModules.h"
+#include "engine/particles/SequencePlayers.h"
 #include "engine/storage/KeyValueStore.h"
 #include "shell/automation/AutomationScript.h"
 #include "shell/automation/UiDump.h"
@@ -74,6 +75,7 @@ int Run(const App::CommandLine& commandLine) {
     auto& modules = Engine::Modules::CodeModuleRegistry::Current();
     modules.Clear();
     GamehostRegisterCodeModules(modules);
+    Engine::Particles::InstallSequencePlayers();
     auto& catalogue = Engine::Assets::AssetCatalogue::Current();
     App::Runtime::RegisterBuildScenes(catalogue);
     App::Runtime::RegisterShellWidgetTemplates(catalogue);

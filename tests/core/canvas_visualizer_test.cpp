@@ -5,6 +5,7 @@
 #include "core/ui/UiManager.h"
 #include "core/ui/canvas/CanvasVisualizer.h"
 #include "core/ui/canvas/GameCanvasScaler.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -150,11 +151,14 @@ TEST_F(CanvasVisualizerTest, OverrideSortingCanvasesOfAViewTakeItsLayer) {
         auto* nested = Engine::Ui::CreateUiObject("Nested", &root);
         nested->AddComponent<Engine::Ui::Canvas>()->SetOverrideSorting(true);
         Engine::Ui::CreateUiObject("Plain", &root)->AddComponent<Engine::Ui::Canvas>();
+        Engine::SceneObject::Create("Sparks", &root)->AddComponent<Engine::Particles::ParticleSystem>();
     });
     UiManager manager(loader, History);
     auto* view = manager.CreateDialog<View>("View", {"Tutorial", ShowFlags::None, false});
     EXPECT_EQ(view->GetSceneObject().FindChild("Nested")->GetComponent<Engine::Ui::Canvas>()->SortingLayerName(), "Tutorial");
     EXPECT_NE(view->GetSceneObject().FindChild("Plain")->GetComponent<Engine::Ui::Canvas>()->SortingLayerName(), "Tutorial");
+    auto* sparks = view->GetSceneObject().FindChild("Sparks")->GetComponent<Engine::Particles::ParticleSystem>();
+    EXPECT_EQ(sparks->Renderer().SortingLayerName(), "Tutorial");
 }
 
 TEST(SetTransformAfterOrBefore, MovesNextToTheTarget) {

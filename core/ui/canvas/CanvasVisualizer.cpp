@@ -2,6 +2,7 @@
 
 #include "core/ui/Interfaces.h"
 #include "core/ui/WidgetBase.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 
 namespace Core::Runtime::Ui::CanvasVisualizer {
@@ -46,6 +47,9 @@ void CanvasVisualizer::HandleAddHistory(const HistoryElementPtr& element) {
     }
     for (auto* canvas : view->GetSceneObject().GetComponentsInChildren<Engine::Ui::Canvas>()) {
         if (canvas->IsActiveAndEnabled() && canvas->OverrideSorting()) canvas->SetSortingLayerName(layer);
+    }
+    for (auto* renderer : view->GetSceneObject().GetComponentsInChildren<Engine::Particles::ParticleSystemRenderer>()) {
+        if (renderer->IsActiveAndEnabled()) renderer->SetSortingLayerName(layer);
     }
     UndateBackgroundEffects();
 }
