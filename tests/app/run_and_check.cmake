@@ -2,8 +2,12 @@ cmake_minimum_required(VERSION 3.25)
 # Runs the host headless on a fresh data directory and checks what a tester would check:
 # the exit code, the view tree dump, and the log file the run leaves behind.
 #   -DGAMEHOST=<exe> -DWORK=<dir> -DFRAMES=<n> [-DSCRIPT=<file>] [-DEXPECT_SCREEN=<class>]
-#   [-DEXPECT_LAYER_VIEW=<layer>:<class>] [-DARGS=<extra args separated by ;>]
-file(REMOVE_RECURSE ${WORK})
+#   [-DEXPECT_LAYER_VIEW=<layer>:<class>;...] [-DEXPECT_NO_LAYER_VIEW=<layer>:<class>;...]
+#   [-DEXPECT_FILE_CONTAINS=<file in the data directory>:<text>] [-DKEEP_DATA=ON]
+#   [-DARGS=<extra args separated by ;>]
+if(NOT KEEP_DATA)
+  file(REMOVE_RECURSE ${WORK})
+endif()
 file(MAKE_DIRECTORY ${WORK})
 set(command ${GAMEHOST} --headless --frames ${FRAMES} --data-dir ${WORK}/data --dump-ui ${WORK}/ui.json)
 if(SCRIPT)
@@ -47,6 +51,30 @@ foreach(expectation ${EXPECT_LAYER_VIEW})
   views_of(${layer} classes)
   if(NOT class IN_LIST classes)
     message(FATAL_ERROR "expected ${class} in layer ${layer}, found '${classes}'\n${dump}")
+  endif()
+endforeach()
+
+foreach(expectation ${EXPECT_NO_LAYER_VIEW})
+  string(REPLACE ":" ";" parts "${expectation}")
+  list(GET parts 0 layer)
+  list(GET parts 1 class)
+  views_of(${layer} classes)
+  if(class IN_LIST classes)
+    message(FATAL_ERROR "did not expect ${class} in layer ${layer}\n${dump}")
+  endif()
+endforeach()
+
+foreach(expectation ${EXPECT_FILE_CONTAINS})
+  string(REPLACE ":" ";" parts "${expectation}")
+  list(GET parts 0 name)
+  list(GET parts 1 text)
+  if(NOT EXISTS ${WORK}/data/${name})
+    message(FATAL_ERROR "expected ${name} in the data directory")
+  endif()
+  file(READ ${WORK}/data/${name} content)
+  string(FIND "${content}" "${text}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "expected '${text}' in ${name}:\n${content}")
   endif()
 endforeach()
 
