@@ -45,7 +45,8 @@ Ui::Widgets::Toggle::WidgetToggle* BuildWidgetToggle(Engine::SceneObject& root) 
     Engine::Ui::MakeUiObject(root).SetSize({800.0f, 100.0f});
     auto* box = Engine::Ui::CreateUiObject("Toggle", &root);
     Engine::Ui::RectOf(*box).Stretch({0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {100.0f, 0.0f});
-    box->AddComponent<Engine::Ui::Image>()->SetColor(Engine::Color::White());
+    // Grey, so the box shows on the white panels dialogs use.
+    box->AddComponent<Engine::Ui::Image>()->SetColor({0.78f, 0.80f, 0.86f, 1.0f});
     auto* check = Engine::Ui::CreateUiObject("Checkmark", box);
     Engine::Ui::RectOf(*check).Stretch({0.0f, 0.0f}, {1.0f, 1.0f}, {20.0f, 20.0f}, {-20.0f, -20.0f});
     auto* checkImage = check->AddComponent<Engine::Ui::Image>();
