@@ -43,6 +43,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             if (auto text = value("--script")) result.ScriptFile = *text;
         } else if (argument == "--dump-ui") {
             if (auto text = value("--dump-ui")) result.DumpUiFile = *text;
+        } else if (argument == "--screenshot") {
+            if (auto text = value("--screenshot")) result.ScreenshotFile = *text;
         } else {
             result.Error = "unknown argument '" + argument + "'";
         }
@@ -52,7 +54,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
 
 std::string CommandLine::Usage() {
     return "Usage: gamehost [options]\n"
-           "  --headless          run without a window (null renderer and audio)\n"
+           "  --headless          run without a window (null renderer and audio); without it the host\n"
+           "                      opens a window and needs a display\n"
            "  --frames N          stop after N frames\n"
            "  --data-dir DIR      where stored data and logs live (default $XDG_DATA_HOME/gamehost\n"
            "                      or ~/.local/share/gamehost)\n"
@@ -60,6 +63,7 @@ std::string CommandLine::Usage() {
            "                      (GameId, DebugConsoleAvailable, SendAnalytics, Attribution.Debug, ...)\n"
            "  --script FILE       run an automation script (wait, click, tap, drag, key, type, console)\n"
            "  --dump-ui FILE      write the view tree as JSON when the run ends\n"
+           "  --screenshot FILE   write the last frame as PNG when the run ends (black when headless)\n"
            "  --help              show this text\n";
 }
 

@@ -13,6 +13,7 @@ struct CommandLine {
     std::vector<std::string> SettingOverrides; // Field=Value
     std::optional<std::string> ScriptFile;
     std::optional<std::string> DumpUiFile;
+    std::optional<std::string> ScreenshotFile; // the last frame as PNG, written when the run ends
     bool Help = false;
     std::string Error; // set when the arguments could not be read
 
