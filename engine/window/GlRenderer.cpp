@@ -15,15 +15,22 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/assets/AssetTypes.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/particles/UiParticleSystem.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "engine/window/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/loop/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SortingLayers.h"
 #include "engine/console/DebugConsole.h"
 #include "engine/window/ConsoleOverlay.h"
 #include "engine/window/FontAtlas.h"
@@ -96,6 +103,31 @@ void main() {
 }
 )";
 
+// Unlit, blended world geometry drawn after the opaque meshes: particles, sprites and lines.
+constexpr const char* WorldVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* WorldFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() {
+    oColor = vColor * texture(uTexture, vUv);
+}
+)";
+
 // The clear colour behind everything the canvases do not cover.
 constexpr float Background[4] = {0.10f, 0.11f, 0.13f, 1.0f};
 
@@ -134,6 +166,15 @@ struct MeshVertex {
     glm::vec4 Color;
     glm::vec2 Uv;
 };
+
+struct WorldVertex {
+    glm::vec3 Position;
+    glm::vec2 Uv;
+    Engine::Color Tint;
+};
+
+// A name of the sorting-layer table as a drawing position; names it does not hold go to the bottom.
+int SortingIndexOf(const std::string& name) { return std::max(0, Ui::SortingLayers::IndexOf(name)); }
 
 struct Vertex {
     glm::vec2 Position;
@@ -200,6 +241,12 @@ struct GlRenderer::State {
         std::weak_ptr<Render::Mesh> Source;
     };
     std::map<const Render::Mesh*, CachedMesh> Meshes;
+
+    GLuint WorldProgram = 0;
+    GLuint WorldVertexArray = 0;
+    GLuint WorldVertexBuffer = 0;
+    std::vector<WorldVertex> WorldBatch;
+    GLuint WorldBatchTexture = 0;
 
     const ConsoleOverlay* Console = nullptr;
 
@@ -317,12 +364,132 @@ struct GlRenderer::State {
         }
     }
 
-    // Every enabled camera, lowest depth first, draws every enabled mesh renderer.
+    struct Blended {
+        std::vector<Particles::ParticleSystem*> Particles;
+        std::vector<Render::SpriteRenderer*> Sprites;
+        std::vector<Render::LineRenderer*> Lines;
+        bool Empty() const { return Particles.empty() && Sprites.empty() && Lines.empty(); }
+    };
+
+    void FlushWorld() {
+        if (WorldBatch.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, WorldBatchTexture);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(WorldBatch.size() * sizeof(WorldVertex)), WorldBatch.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(WorldBatch.size()));
+        WorldBatch.clear();
+    }
+
+    void UseWorld(GLuint texture) {
+        if (texture == WorldBatchTexture) return;
+        FlushWorld();
+        WorldBatchTexture = texture;
+    }
+
+    // Corners bottom-left, top-left, top-right, bottom-right.
+    void WorldQuad(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], Engine::Color tint) {
+        WorldVertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {corners[i], uvs[i], tint};
+        WorldBatch.insert(WorldBatch.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    }
+
+    // Particles, sprites and lines after the opaque meshes: tested against their depth but not
+    // writing it, in sorting-layer order, then sorting order, then farthest first so that
+    // blending composes back to front.
+    void DrawBlended(const Blended& blended, const Render::Camera& camera, const glm::mat4& viewProjection) {
+        if (blended.Empty()) return;
+        glm::mat4 cameraToWorld = camera.GetTransform().LocalToWorldMatrix();
+        glm::vec3 cameraPosition = glm::vec3(cameraToWorld[3]);
+        glm::vec3 forward = glm::normalize(glm::vec3(cameraToWorld[2]));
+        glm::vec3 right = glm::normalize(glm::vec3(cameraToWorld[0]));
+        glm::vec3 up = glm::normalize(glm::vec3(cameraToWorld[1]));
+        struct Item {
+            int Layer;
+            int Order;
+            float Distance;
+            int Index; // into the kind's list: particles, then sprites, then lines
+        };
+        std::vector<Item> items;
+        auto distanceOf = [&](glm::vec3 point) { return glm::dot(point - cameraPosition, forward); };
+        int index = 0;
+        for (auto* system : blended.Particles) {
+            auto* renderer = system->GetComponent<Particles::ParticleSystemRenderer>();
+            items.push_back({renderer ? std::max(0, renderer->SortingLayerIndex()) : 0, renderer ? renderer->SortingOrder() : 0,
+                             distanceOf(system->GetTransform().Position()), index++});
+        }
+        for (auto* sprite : blended.Sprites)
+            items.push_back({SortingIndexOf(sprite->SortingLayerName()), sprite->SortingOrder(), distanceOf(sprite->GetTransform().Position()),
+                             index++});
+        for (auto* line : blended.Lines) {
+            auto points = line->WorldPositions();
+            glm::vec3 centre{0.0f};
+            for (auto point : points) centre += point;
+            centre /= static_cast<float>(points.size());
+            items.push_back({SortingIndexOf(line->SortingLayerName()), line->SortingOrder(), distanceOf(centre), index++});
+        }
+        std::ranges::stable_sort(items, [](const Item& a, const Item& b) {
+            return std::tie(a.Layer, a.Order, b.Distance) < std::tie(b.Layer, b.Order, a.Distance);
+        });
+
+        glUseProgram(WorldProgram);
+        glUniformMatrix4fv(glGetUniformLocation(WorldProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform1i(glGetUniformLocation(WorldProgram, "uTexture"), 0);
+        glBindVertexArray(WorldVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, WorldVertexBuffer);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        WorldBatchTexture = 0;
+        const glm::vec2 squareUvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        int particleCount = static_cast<int>(blended.Particles.size());
+        int spriteCount = static_cast<int>(blended.Sprites.size());
+        for (const auto& item : items) {
+            if (item.Index < particleCount) {
+                DrawWorldParticles(*blended.Particles[static_cast<size_t>(item.Index)], right, up, squareUvs);
+            } else if (item.Index < particleCount + spriteCount) {
+                const auto& sprite = *blended.Sprites[static_cast<size_t>(item.Index - particleCount)];
+                auto corners = sprite.WorldCorners();
+                auto uvs = sprite.CornerUvs();
+                const glm::vec3 quad[4] = {corners[0], corners[1], corners[2], corners[3]};
+                const glm::vec2 quadUvs[4] = {uvs[0], uvs[1], uvs[2], uvs[3]};
+                UseWorld(sprite.SpriteTexture ? TextureFor(sprite.SpriteTexture) : WhiteTexture);
+                WorldQuad(quad, quadUvs, sprite.Color);
+            } else {
+                const auto& line = *blended.Lines[static_cast<size_t>(item.Index - particleCount - spriteCount)];
+                auto strip = line.BuildStrip(cameraPosition);
+                UseWorld(WhiteTexture);
+                for (size_t i = 0; i + 3 < strip.size(); i += 2) {
+                    const glm::vec3 quad[4] = {strip[i], strip[i + 1], strip[i + 3], strip[i + 2]};
+                    WorldQuad(quad, squareUvs, line.Color);
+                }
+            }
+        }
+        FlushWorld();
+        glDepthMask(GL_TRUE);
+        glBlendFunc(GL_ONE, GL_ZERO);
+    }
+
+    // Each particle a square of its size facing the camera; a local-space system's particles
+    // scale with its object.
+    void DrawWorldParticles(const Particles::ParticleSystem& system, glm::vec3 right, glm::vec3 up, const glm::vec2 (&uvs)[4]) {
+        glm::mat4 toWorld = system.ParticlesToWorld();
+        float unit = system.Main().Space == Particles::SimulationSpace::World ? 1.0f : glm::length(glm::vec3(toWorld[0]));
+        UseWorld(WhiteTexture);
+        for (const auto& particle : system.Particles()) {
+            glm::vec3 centre = glm::vec3(toWorld * glm::vec4(particle.Position, 1.0f));
+            float half = particle.Size * unit * 0.5f;
+            glm::vec3 x = right * half, y = up * half;
+            const glm::vec3 corners[4] = {centre - x - y, centre - x + y, centre + x + y, centre + x - y};
+            WorldQuad(corners, uvs, particle.Tint);
+        }
+    }
+
+    // Every enabled camera, lowest depth first, draws every enabled mesh renderer, then the
+    // blended particles, sprites and lines.
     void DrawScene() {
         auto* scenes = SceneManager::TryCurrent();
         if (!scenes) return;
         std::vector<Render::Camera*> cameras;
         std::vector<Render::MeshRenderer*> renderers;
+        Blended blended;
         Render::DirectionalLight* light = nullptr;
         for (auto* object : scenes->AllObjects(false)) {
             if (object->IsDestroyRequested()) continue;
@@ -330,6 +497,12 @@ struct GlRenderer::State {
                 if (camera->IsActiveAndEnabled()) cameras.push_back(camera);
             for (auto* renderer : object->GetComponents<Render::MeshRenderer>())
                 if (renderer->IsActiveAndEnabled()) renderers.push_back(renderer);
+            for (auto* system : object->GetComponents<Particles::ParticleSystem>())
+                if (system->IsActiveAndEnabled() && system->ParticleCount() > 0) blended.Particles.push_back(system);
+            for (auto* sprite : object->GetComponents<Render::SpriteRenderer>())
+                if (sprite->IsActiveAndEnabled()) blended.Sprites.push_back(sprite);
+            for (auto* line : object->GetComponents<Render::LineRenderer>())
+                if (line->IsActiveAndEnabled() && line->Positions.size() >= 2) blended.Lines.push_back(line);
             if (!light)
                 for (auto* candidate : object->GetComponents<Render::DirectionalLight>())
                     if (candidate->IsActiveAndEnabled()) light = candidate;
@@ -356,6 +529,7 @@ struct GlRenderer::State {
         float aspect = static_cast<float>(Width) / static_cast<float>(Height);
         for (auto* camera : cameras) {
             glClear(GL_DEPTH_BUFFER_BIT);
+            glUseProgram(MeshProgram);
             glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
             glUniformMatrix4fv(glGetUniformLocation(MeshProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
             for (auto* renderer : renderers) {
@@ -377,6 +551,7 @@ struct GlRenderer::State {
                 glBindVertexArray(cached.VertexArray);
                 glDrawElements(GL_TRIANGLES, cached.IndexCount, GL_UNSIGNED_INT, nullptr);
             }
+            DrawBlended(blended, *camera, viewProjection);
         }
         glDisable(GL_DEPTH_TEST);
     }
@@ -510,8 +685,9 @@ struct GlRenderer::State {
         return lines;
     }
 
-    void DrawText(const Ui::Text& text, float alpha) {
-        if (!HasFont || text.GetText().empty()) return;
+    // withCaret: the text of a focused one-line field, which gets a blinking bar after its end.
+    void DrawText(const Ui::Text& text, float alpha, bool withCaret = false) {
+        if (!HasFont || (text.GetText().empty() && !withCaret)) return;
         auto& rect = text.Rect();
         ScreenFrame frame = FrameOf(rect);
         glm::vec2 size = rect.Size();
@@ -520,12 +696,24 @@ struct GlRenderer::State {
         int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale));
         Engine::Color tint = text.GetColor();
         tint.a = alpha;
-        DrawTextIn(frame, text.GetText(), pixelSize, text.Alignment(), tint);
+        glm::vec2 end{0.0f};
+        DrawTextIn(frame, text.GetText(), pixelSize, text.Alignment(), tint, withCaret ? &end : nullptr);
+        // Half a second on, half off, on unscaled time so a paused game still shows where typing goes.
+        if (!withCaret || std::fmod(Engine::Time::UnscaledTimeSinceStart(), 1.0f) >= 0.5f) return;
+        FontMetrics metrics = Font.Metrics(std::clamp(pixelSize, 1, 256));
+        float barWidth = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 16.0f));
+        float x = end.x + 1.0f;
+        glm::vec2 corners[4] = {frame.At(x, end.y + metrics.Descent), frame.At(x, end.y + metrics.Ascent),
+                                frame.At(x + barWidth, end.y + metrics.Ascent), frame.At(x + barWidth, end.y + metrics.Descent)};
+        Use(WhiteTexture, false);
+        Quad(corners, {0, 0}, {1, 1}, tint);
     }
 
+    // penEnd, when given, receives where the pen stops after the last line, in the frame's pixels
+    // (x, baseline), also for empty text.
     void DrawTextIn(const ScreenFrame& frame, const std::string& content, int pixelSize, Ui::TextAlignment textAlignment,
-                    Engine::Color tint) {
-        if (!HasFont || content.empty()) return;
+                    Engine::Color tint, glm::vec2* penEnd = nullptr) {
+        if (!HasFont || (content.empty() && !penEnd)) return;
         pixelSize = std::clamp(pixelSize, 1, 256);
         FontMetrics metrics = Font.Metrics(pixelSize);
         auto lines = WrapLines(DecodeUtf8(content), pixelSize, frame.Width);
@@ -555,6 +743,7 @@ struct GlRenderer::State {
                 x += glyph.Advance;
                 if (i + 1 < line.size()) x += Font.Kerning(pixelSize, line[i], line[i + 1]);
             }
+            if (penEnd) *penEnd = {x, baseline};
         }
     }
 
@@ -604,11 +793,15 @@ struct GlRenderer::State {
             int Depth;
         };
         std::vector<Item> items;
+        std::vector<const Ui::Text*> caretTexts;
         int depth = 0;
         // Parents before children and siblings in order: the hierarchy's drawing order.
         for (auto* object : scenes->AllObjects(false)) {
             ++depth;
             if (object->IsDestroyRequested()) continue;
+            for (auto* field : object->GetComponents<Ui::InputField>())
+                if (field->IsActiveAndEnabled() && field->IsFocused() && field->TextComponent())
+                    caretTexts.push_back(field->TextComponent());
             for (auto* graphic : object->GetComponents<Ui::Graphic>()) {
                 if (!graphic->IsActiveAndEnabled()) continue;
                 auto* canvas = graphic->GetCanvas();
@@ -624,7 +817,8 @@ struct GlRenderer::State {
             float alpha = item.Graphic->EffectiveAlpha();
             if (alpha <= 0.0f) continue;
             if (auto* image = dynamic_cast<Ui::Image*>(item.Graphic)) DrawImage(*image, alpha);
-            else if (auto* text = dynamic_cast<Ui::Text*>(item.Graphic)) DrawText(*text, alpha);
+            else if (auto* text = dynamic_cast<Ui::Text*>(item.Graphic))
+                DrawText(*text, alpha, std::ranges::find(caretTexts, text) != caretTexts.end());
             else if (auto* particles = dynamic_cast<Particles::UiParticleSystem*>(item.Graphic)) DrawParticles(*particles, alpha);
         }
         Flush();
@@ -638,6 +832,17 @@ GlRenderer::GlRenderer(std::string fontPath, std::function<void()> present) : _s
 
     s.Program = Link(VertexShader, FragmentShader);
     s.MeshProgram = Link(MeshVertexShader, MeshFragmentShader);
+    s.WorldProgram = Link(WorldVertexShader, WorldFragmentShader);
+    glGenVertexArrays(1, &s.WorldVertexArray);
+    glBindVertexArray(s.WorldVertexArray);
+    glGenBuffers(1, &s.WorldVertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, s.WorldVertexBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(offsetof(WorldVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(offsetof(WorldVertex, Uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(offsetof(WorldVertex, Tint)));
     s.ScreenUniform = glGetUniformLocation(s.Program, "uScreen");
     s.AlphaOnlyUniform = glGetUniformLocation(s.Program, "uAlphaOnly");
 
@@ -679,6 +884,9 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &s.VertexArray);
     glDeleteProgram(s.Program);
     glDeleteProgram(s.MeshProgram);
+    glDeleteProgram(s.WorldProgram);
+    glDeleteBuffers(1, &s.WorldVertexBuffer);
+    glDeleteVertexArrays(1, &s.WorldVertexArray);
     for (auto& [key, cached] : s.Meshes) {
         glDeleteBuffers(1, &cached.VertexBuffer);
         glDeleteBuffers(1, &cached.IndexBuffer);

@@ -6,11 +6,18 @@
 #include <memory>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
-#include "engine/assets/AssetTypes.h"
 #include "engine/base/Color.h"
 #include "engine/base/TypeName.h"
+#include "engine/physics/Ray.h"
 #include "engine/scene/Component.h"
+
+// Only held by pointer here, so the render layer does not depend on the asset layer.
+namespace Engine::Assets {
+struct Material;
+}
 
 namespace Engine::Render {
 
@@ -29,6 +36,15 @@ public:
     glm::mat4 ProjectionMatrix(float aspect) const;
     // World to the camera's view space (OpenGL's: looking down -Z).
     glm::mat4 ViewMatrix() const;
+
+    // Screen points are in pixels from the bottom-left corner of a screen of screenSize pixels.
+    // The ray starts on the near plane and runs away from the camera (normalised direction).
+    Ray ScreenPointToRay(glm::vec2 screenPoint, glm::vec2 screenSize) const;
+    // x and y in pixels from the bottom-left; z is the distance in front of the camera along its
+    // forward axis (negative behind it).
+    glm::vec3 WorldToScreenPoint(glm::vec3 worldPoint, glm::vec2 screenSize) const;
+    // The inverse of WorldToScreenPoint: z is the distance in front of the camera.
+    glm::vec3 ScreenToWorldPoint(glm::vec3 screenPoint, glm::vec2 screenSize) const;
 };
 
 class DirectionalLight : public Component {
