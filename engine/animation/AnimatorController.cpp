@@ -1,0 +1,47 @@
+#include "engine/animation/AnimatorController.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/base/Exceptions.h"
+
+namespace Engine::Animation {
+
+int AnimatorLayer::FindState(const std::string& name) const {
+    for (size_t i = 0; i < States.size(); ++i)
+        if (States[i].Name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void AnimatorController::Validate() const {
+    if (Layers.empty()) throw ArgumentException("Animator controller '" + Name + "' has no layers.", "controller");
+    for (const auto& layer : Layers) {
+        const std::string where = "Layer '" + layer.Name + "' of animator controller '" + Name + "'";
+        if (layer.States.empty()) throw ArgumentException(where + " has no states.", "controller");
+        std::unordered_set<std::string> names;
+        for (const auto& state : layer.States) {
+            if (!names.insert(state.Name).second)
+                throw ArgumentException(where + " has two states named '" + state.Name + "'.", "controller");
+            if (!(state.Length >= 0.0f) || !std::isfinite(state.Length) || (state.Loop && state.Length == 0.0f))
+                throw ArgumentException(where + ": state '" + state.Name + "' has an invalid length.", "controller");
+            if (!std::isfinite(state.Speed))
+                throw ArgumentException(where + ": state '" + state.Name + "' has an invalid speed.", "controller");
+        }
+        if (!layer.DefaultState.empty() && layer.FindState(layer.DefaultState) < 0)
+            throw ArgumentException(where + " has no default state '" + layer.DefaultState + "'.", "controller");
+        for (const auto& transition : layer.Transitions) {
+            if (!transition.From.empty() && layer.FindState(transition.From) < 0)
+                throw ArgumentException(where + " has a transition from unknown state '" + transition.From + "'.",
+                                        "controller");
+            if (layer.FindState(transition.To) < 0)
+                throw ArgumentException(where + " has a transition to unknown state '" + transition.To + "'.",
+                                        "controller");
+            if (transition.Trigger.empty() && !transition.ExitTime)
+                throw ArgumentException(where + " has a transition to '" + transition.To +
+                                            "' with neither a trigger nor an exit time.",
+                                        "controller");
+        }
+    }
+}
+
+} // namespace Engine::Animation

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/Animator.h"
+#include "engine/base/Exceptions.h"
+#include "engine/loop/Time.h"
+#include "engine/scene/SceneObject.h"
+#include "support/HeadlessWorld.h"
+
+using Engine::SceneObject;
+using Engine::Time;
+using namespace Engine::Animation;
+
+namespace {
+
+// Quarter-second frames keep every normalized time exact in binary floating point.
+constexpr float Step = 0.25f;
+
+// Idle loops; Jump plays once and lands by exit time; Land returns to Idle by exit time; Hit
+// interrupts anything.
+std::shared_ptr<AnimatorController> HeroController() {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->Name = "Hero";
+    controller->AddLayer("Base")
+        .AddState({.Name = "Idle", .Length = 1.0f, .Loop = true})
+        .AddState({.Name = "Jump", .Length = 0.5f, .Loop = false})
+        .AddState({.Name = "Land", .Length = 1.0f, .Loop = false})
+        .AddState({.Name = "Hit", .Length = 0.5f, .Loop = false})
+        .AddTransition({.From = "Idle", .To = "Jump", .Trigger = "Jump"})
+        .AddTransition({.From = "Jump", .To = "Land", .ExitTime = 1.0f})
+        .AddTransition({.From = "Land", .To = "Idle", .ExitTime = 1.0f})
+        .AddTransition({.To = "Hit", .Trigger = "Hit"})
+        .AddTransition({.From = "Hit", .To = "Idle", .ExitTime = 1.0f});
+    return controller;
+}
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    Animator* Make(std::shared_ptr<const AnimatorController> controller = HeroController()) {
+        auto* animator = SceneObject::Create("hero")->AddComponent<Animator>(std::move(controller));
+        animator->OnStateEntered.Add([this](int layer, const std::string& name) {
+            Entered.push_back(std::to_string(layer) + ":" + name);
+        });
+        return animator;
+    }
+    void Tick(int frames = 1) { World.Tick(frames, Step); }
+
+    Testing::HeadlessWorld World;
+    std::vector<std::string> Entered;
+};
+
+TEST_F(AnimatorTest, StartsInTheDefaultStateAndLoopingTimeGrowsPastOne) {
+    auto* animator = Make();
+    Tick(6);
+    auto info = animator->GetCurrentStateInfo(0);
+    EXPECT_EQ(info.Name, "Idle");
+    EXPECT_TRUE(info.IsName("Idle"));
+    EXPECT_FLOAT_EQ(info.NormalizedTime, 1.5f);
+    EXPECT_FLOAT_EQ(info.Length, 1.0f);
+    EXPECT_TRUE(info.Loop);
+}
+
+TEST_F(AnimatorTest, TriggerThenExitTimesRunThroughTheChain) {
+    auto* animator = Make();
+    Tick(1);
+    animator->SetTrigger("Jump");
+    Tick(1);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Jump");
+    EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().NormalizedTime, 0.0f);
+    EXPECT_FALSE(animator->IsTriggerSet("Jump")) << "a firing transition consumes its trigger";
+
+    Tick(1);
+    EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().NormalizedTime, 0.5f);
+    Tick(1); // Jump reaches its end and hands over to Land
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Land");
+    Tick(4);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Idle");
+    EXPECT_EQ(Entered, (std::vector<std::string>{"0:Jump", "0:Land", "0:Idle"}));
+}
+
+TEST_F(AnimatorTest, NonLoopingTimeStopsAtOne) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddLayer("Base").AddState({.Name = "Once", .Length = 0.5f});
+    auto* animator = Make(controller);
+    Tick(5);
+    EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().NormalizedTime, 1.0f);
+    EXPECT_FALSE(animator->GetCurrentStateInfo().Loop);
+}
+
+TEST_F(AnimatorTest, TriggerWaitsUntilAStateUsesItOrItIsReset) {
+    auto* animator = Make();
+    animator->Play("Land");
+    animator->SetTrigger("Jump"); // Land has no Jump transition: the trigger waits
+    Tick(4);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Idle");
+    Tick(1);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Jump");
+
+    animator->Play("Land");
+    animator->SetTrigger("Jump");
+    animator->ResetTrigger("Jump");
+    Tick(6);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Idle");
+    EXPECT_FALSE(animator->IsTriggerSet("Jump"));
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionInterruptsAndRestartsItselfOnlyWhenAllowed) {
+    for (bool canTransitionToSelf : {false, true}) {
+        SCOPED_TRACE(canTransitionToSelf);
+        auto controller = HeroController();
+        controller->Layers[0].Transitions[3].CanTransitionToSelf = canTransitionToSelf;
+        controller->Layers[0].States[3].Length = 1.0f; // long enough not to end on its own here
+        auto* animator = Make(controller);
+        animator->Play("Land");
+        Tick(1);
+        animator->SetTrigger("Hit");
+        Tick(1);
+        EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Hit");
+        Tick(1);
+        animator->SetTrigger("Hit");
+        Tick(1);
+        EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Hit");
+        // Restarted: back at 0. Not restarted: the trigger is left for later and time went on.
+        EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().NormalizedTime, canTransitionToSelf ? 0.0f : 0.5f);
+        EXPECT_EQ(animator->IsTriggerSet("Hit"), !canTransitionToSelf);
+        Engine::DestroyImmediate(&animator->GetSceneObject());
+    }
+}
+
+TEST_F(AnimatorTest, PlayAndRebind) {
+    auto* animator = Make();
+    animator->Play("Land", 0, 0.5f);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Land");
+    EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().NormalizedTime, 0.5f);
+    EXPECT_THROW(animator->Play("Fly"), Engine::ArgumentException);
+    EXPECT_THROW(animator->Play("Idle", 1), Engine::ArgumentOutOfRangeException);
+    EXPECT_THROW(animator->GetCurrentStateInfo(-1), Engine::ArgumentOutOfRangeException);
+
+    animator->SetTrigger("Hit");
+    animator->Rebind();
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Idle");
+    EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().NormalizedTime, 0.0f);
+    EXPECT_FALSE(animator->IsTriggerSet("Hit"));
+    EXPECT_EQ(Entered, (std::vector<std::string>{"0:Land", "0:Idle"}));
+}
+
+TEST_F(AnimatorTest, ScaledTimeUnscaledTimeAndSpeed) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddLayer("Base").AddState({.Name = "Walk", .Length = 2.0f, .Loop = true, .Speed = 2.0f});
+    auto* scaled = Make(controller);
+    auto* unscaled = Make(controller);
+    unscaled->UpdateMode = AnimatorUpdateMode::UnscaledTime;
+    auto* fast = Make(controller);
+    fast->Speed = 1.5f;
+
+    Time::SetTimeScale(0.0f);
+    Tick(2);
+    EXPECT_FLOAT_EQ(scaled->GetCurrentStateInfo().NormalizedTime, 0.0f);
+    EXPECT_FLOAT_EQ(unscaled->GetCurrentStateInfo().NormalizedTime, 0.5f);
+    Time::SetTimeScale(0.5f);
+    Tick(4);
+    EXPECT_FLOAT_EQ(scaled->GetCurrentStateInfo().NormalizedTime, 0.5f);
+    EXPECT_FLOAT_EQ(unscaled->GetCurrentStateInfo().NormalizedTime, 1.5f);
+    EXPECT_FLOAT_EQ(fast->GetCurrentStateInfo().NormalizedTime, 0.75f);
+    EXPECT_FLOAT_EQ(fast->GetCurrentStateInfo().Speed, 2.0f);
+}
+
+TEST_F(AnimatorTest, LayersPlayIndependently) {
+    auto controller = HeroController();
+    controller->AddLayer("Face")
+        .AddState({.Name = "Neutral", .Length = 1.0f, .Loop = true})
+        .AddState({.Name = "Blink", .Length = 0.25f})
+        .AddTransition({.From = "Neutral", .To = "Blink", .ExitTime = 0.5f})
+        .DefaultState = "Blink";
+    auto* animator = Make(controller);
+    ASSERT_EQ(animator->LayerCount(), 2);
+    EXPECT_EQ(animator->GetCurrentStateInfo(1).Name, "Blink");
+    animator->Play("Neutral", 1);
+    animator->SetTrigger("Jump");
+    Tick(2);
+    EXPECT_EQ(animator->GetCurrentStateInfo(0).Name, "Jump");
+    EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo(0).NormalizedTime, 0.5f);
+    EXPECT_EQ(animator->GetCurrentStateInfo(1).Name, "Blink");
+    EXPECT_EQ(Entered.back(), "1:Blink");
+}
+
+TEST_F(AnimatorTest, EventsFireOncePerPassIncludingTheFirstFrame) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddLayer("Base").AddState(
+        {.Name = "Run", .Length = 1.0f, .Loop = true, .Events = {{0.0f, "StepLeft"}, {0.5f, "StepRight"}}});
+    auto* animator = Make(controller);
+    std::vector<std::string> events;
+    animator->OnEvent.Add([&](int layer, const AnimationEvent& event) {
+        events.push_back(std::to_string(layer) + ":" + event.Name);
+    });
+    Tick(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"0:StepLeft"}));
+    Tick(7); // up to 2.0: right at 0.5 and 1.5, left at 1.0 and 2.0
+    EXPECT_EQ(events, (std::vector<std::string>{"0:StepLeft", "0:StepRight", "0:StepLeft", "0:StepRight",
+                                                "0:StepLeft"}));
+    events.clear();
+    animator->Speed = 0.0f;
+    Tick(3);
+    EXPECT_TRUE(events.empty()) << "standing still passes no marks";
+}
+
+TEST_F(AnimatorTest, ReplacingTheControllerFromAnEventIsSafe) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddLayer("Base").AddState(
+        {.Name = "Once", .Length = 0.25f, .Events = {{0.5f, "Swap"}, {1.0f, "End"}}});
+    auto* animator = Make(controller);
+    std::vector<std::string> events;
+    animator->OnEvent.Add([&](int, const AnimationEvent& event) {
+        events.push_back(event.Name);
+        if (event.Name == "Swap") animator->SetController(HeroController());
+    });
+    controller.reset(); // the animator holds the only reference now
+    Tick(1);
+    // Both marks were passed in the same frame; the frame ends on the new controller.
+    EXPECT_EQ(events, (std::vector<std::string>{"Swap", "End"}));
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Idle");
+}
+
+TEST_F(AnimatorTest, EnablingAgainStartsOverUnlessStateIsKept) {
+    for (bool keepState : {false, true}) {
+        SCOPED_TRACE(keepState);
+        auto* animator = Make();
+        animator->KeepStateOnDisable = keepState;
+        animator->Play("Land");
+        Tick(1);
+        animator->SetEnabled(false);
+        Tick(2);
+        animator->SetEnabled(true);
+        EXPECT_EQ(animator->GetCurrentStateInfo().Name, keepState ? "Land" : "Idle");
+        EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().NormalizedTime, keepState ? 0.25f : 0.0f);
+        Engine::DestroyImmediate(&animator->GetSceneObject());
+    }
+}
+
+TEST_F(AnimatorTest, WithoutAControllerNothingPlays) {
+    auto* animator = SceneObject::Create("empty")->AddComponent<Animator>();
+    Tick(2);
+    EXPECT_EQ(animator->LayerCount(), 0);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "");
+    EXPECT_THROW(animator->Play("Idle"), Engine::ArgumentOutOfRangeException);
+}
+
+TEST_F(AnimatorTest, UnknownTriggerIsReported) {
+    auto* animator = Make();
+    animator->SetTrigger("Jmup");
+    animator->SetTrigger("Jump");
+    EXPECT_EQ(World.CountEngineLog(Engine::LogType::Warning), 1);
+    ASSERT_FALSE(World.EngineLogEntries.empty());
+    EXPECT_NE(World.EngineLogEntries.back().Condition.find("'Jmup'"), std::string::npos);
+}
+
+TEST(AnimatorControllerTest, BrokenDescriptionsAreRejected) {
+    struct Case {
+        const char* What;
+        void (*Break)(AnimatorController&);
+    };
+    const Case cases[] = {
+        {"no layers", [](AnimatorController& c) { c.Layers.clear(); }},
+        {"empty layer", [](AnimatorController& c) { c.AddLayer("Empty"); }},
+        {"duplicate state", [](AnimatorController& c) { c.Layers[0].AddState({.Name = "Idle"}); }},
+        {"negative length", [](AnimatorController& c) { c.Layers[0].States[1].Length = -1.0f; }},
+        {"looping with no length",
+         [](AnimatorController& c) {
+             c.Layers[0].States[0].Length = 0.0f;
+         }},
+        {"unknown default", [](AnimatorController& c) { c.Layers[0].DefaultState = "Fly"; }},
+        {"unknown source", [](AnimatorController& c) { c.Layers[0].Transitions[0].From = "Fly"; }},
+        {"unknown target", [](AnimatorController& c) { c.Layers[0].Transitions[0].To = "Fly"; }},
+        {"no condition",
+         [](AnimatorController& c) {
+             c.Layers[0].AddTransition({.From = "Idle", .To = "Land"});
+         }},
+    };
+    Testing::HeadlessWorld world;
+    EXPECT_NO_THROW(HeroController()->Validate());
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.What);
+        auto controller = HeroController();
+        testCase.Break(*controller);
+        EXPECT_THROW(controller->Validate(), Engine::ArgumentException);
+        auto* animator = SceneObject::Create("hero")->AddComponent<Animator>();
+        EXPECT_THROW(animator->SetController(controller), Engine::ArgumentException);
+        EXPECT_EQ(animator->Controller(), nullptr);
+    }
+}
+
+class AnimationTest : public ::testing::Test {
+protected:
+    Animation* Make(AnimationClip clip, bool enabled = true) {
+        auto* object = SceneObject::Create("door");
+        object->SetActive(enabled);
+        auto* animation = object->AddComponent<Animation>(std::move(clip));
+        animation->OnFinished.Add([this] { ++Finished; });
+        return animation;
+    }
+    void Tick(int frames = 1) { World.Tick(frames, Step); }
+
+    Testing::HeadlessWorld World;
+    int Finished = 0;
+};
+
+TEST_F(AnimationTest, PlaysOnceFromTheStartWhenEnabled) {
+    auto* animation = Make({.Name = "Open", .Length = 1.0f}, false);
+    Tick(2);
+    EXPECT_FALSE(animation->IsPlaying());
+    animation->GetSceneObject().SetActive(true);
+    EXPECT_TRUE(animation->IsPlaying());
+    Tick(2);
+    EXPECT_FLOAT_EQ(animation->NormalizedTime(), 0.5f);
+    EXPECT_FLOAT_EQ(animation->Time(), 0.5f);
+    Tick(4);
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_FLOAT_EQ(animation->NormalizedTime(), 1.0f);
+    EXPECT_EQ(Finished, 1);
+
+    animation->GetSceneObject().SetActive(false);
+    animation->GetSceneObject().SetActive(true);
+    EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_FLOAT_EQ(animation->NormalizedTime(), 0.0f);
+}
+
+TEST_F(AnimationTest, PlayStopAndPlayOnEnable) {
+    auto* animation = Make({.Name = "Spin", .Length = 0.5f, .Loop = true});
+    Tick(5);
+    EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_FLOAT_EQ(animation->NormalizedTime(), 2.5f);
+    animation->Stop();
+    Tick(2);
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_FLOAT_EQ(animation->NormalizedTime(), 0.0f);
+    animation->Play();
+    Tick(1);
+    EXPECT_FLOAT_EQ(animation->NormalizedTime(), 0.5f);
+    EXPECT_EQ(Finished, 0) << "a looping clip never finishes";
+
+    animation->PlayOnEnable = false;
+    animation->SetEnabled(false);
+    animation->SetEnabled(true);
+    EXPECT_FALSE(animation->IsPlaying());
+}
+
+TEST_F(AnimationTest, EventsAndUnscaledTime) {
+    auto* animation = Make({.Name = "Open", .Length = 1.0f, .Events = {{0.5f, "Creak"}, {1.0f, "Thud"}}});
+    animation->UpdateMode = AnimatorUpdateMode::UnscaledTime;
+    std::vector<std::string> events;
+    animation->OnEvent.Add([&](const AnimationEvent& event) { events.push_back(event.Name); });
+    Time::SetTimeScale(0.0f);
+    Tick(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"Creak"}));
+    Tick(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"Creak", "Thud"}));
+    EXPECT_EQ(Finished, 1);
+}
+
+} // namespace
