@@ -15,18 +15,8 @@ const ErrorHandler::ErrorHandlingEventArgs ErrorHandler::ErrorHandlingEventArgs:
 // ---- IExceptionProcessor ------------------------------------------------------------------------
 
 std::string Interfaces::IExceptionProcessor::ToString() const {
-    std::string name = Engine::DemangledName(typeid(*this));
-    std::string dotted;
-    dotted.reserve(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            dotted.push_back('.');
-            ++i;
-        } else {
-            dotted.push_back(name[i]);
-        }
-    }
-    return dotted;
+    // Already in the dotted form the system prints.
+    return Engine::DemangledName(typeid(*this));
 }
 
 // ---- ErrorProcessingGroup -----------------------------------------------------------------------
