@@ -6,6 +6,7 @@ namespace {
 struct HapticsState {
     bool Initialized = false;
     bool DeviceHasHaptics = false; // a desktop has none
+    std::vector<HapticPreset> Requested;
 };
 
 HapticsState& State() {
@@ -17,6 +18,14 @@ HapticsState& State() {
 void Haptics::Initialize() { State().Initialized = true; }
 bool Haptics::IsInitialized() { return State().Initialized; }
 bool Haptics::DeviceMeetsMinimumRequirements() { return State().Initialized && State().DeviceHasHaptics; }
+
+void Haptics::PlayPreset(HapticPreset preset) {
+    // No motor to drive on this platform: the request itself is all there is to keep.
+    State().Requested.push_back(preset);
+}
+
+const std::vector<HapticPreset>& Haptics::RequestedPresets() { return State().Requested; }
+void Haptics::ClearRequestedPresets() { State().Requested.clear(); }
 
 void Haptics::SetDeviceHasHapticsForTests(bool hasHaptics) { State().DeviceHasHaptics = hasHaptics; }
 void Haptics::ResetForTests() { State() = HapticsState{}; }

@@ -549,7 +549,18 @@ struct GlRenderer::State {
                 glUniform4f(glGetUniformLocation(MeshProgram, "uTint"), tint.r, tint.g, tint.b, tint.a);
                 glBindTexture(GL_TEXTURE_2D, texture);
                 glBindVertexArray(cached.VertexArray);
+                // A material faded below full alpha blends over what is behind it, without
+                // hiding what is drawn later.
+                const bool translucent = tint.a < 1.0f;
+                if (translucent) {
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                }
                 glDrawElements(GL_TRIANGLES, cached.IndexCount, GL_UNSIGNED_INT, nullptr);
+                if (translucent) {
+                    glDepthMask(GL_TRUE);
+                    glBlendFunc(GL_ONE, GL_ZERO);
+                }
             }
             DrawBlended(blended, *camera, viewProjection);
         }

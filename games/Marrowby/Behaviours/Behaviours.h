@@ -1,0 +1,99 @@
+#pragma once
+// The scene components of Marrowby's templates: the tile, the figure and the obstacle marker, and
+// the two small visual components that turn the tile's and the figure's animation state into
+// movement of their models.
+#include "engine/animation/Animation.h"
+#include "engine/animation/Animator.h"
+#include "engine/base/TypeName.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace Games::Marrowby::Behaviours {
+
+// On the root of every tile template.
+class HexBehaviour : public Engine::Component {
+public:
+    // Template set-up: the tile's warning animation (kept disabled) and where a figure stands.
+    void SetTemplateFields(Engine::Animation::Animation* animator, Engine::SceneObject* pivotForCharacter) {
+        _animator = animator;
+        _pivotForCharacter = pivotForCharacter;
+    }
+
+    Engine::Transform& PivotForCharacter() const {
+        return Engine::Deref(_pivotForCharacter.Get(), "The tile has no pivot for a character").GetTransform();
+    }
+    Engine::Animation::Animation* Animator() const { return _animator.Get(); }
+
+    // Plays the tile's animation as authored; nothing disables it again.
+    void Rotate();
+
+private:
+    Engine::Ref<Engine::Animation::Animation> _animator;
+    Engine::Ref<Engine::SceneObject> _pivotForCharacter;
+};
+
+// On the root of every figure template, enemies and the defender alike.
+class CharacterBehaviour : public Engine::Component {
+public:
+    void SetTemplateFields(Engine::Animation::Animator* animator) { _animator = animator; }
+    Engine::Animation::Animator* Animator() const { return _animator.Get(); }
+
+    // The figure's authored animation from its start, each time.
+    void PlayAnimation();
+
+private:
+    Engine::Ref<Engine::Animation::Animator> _animator;
+};
+
+// Marks the root of an obstacle template.
+class ObstacleBehaviour : public Engine::Component {};
+
+// Tilts and lifts the tile's model while the tile's animation plays: a dying wobble.
+class HexWobbleBehaviour : public Engine::Component {
+public:
+    void SetTemplateFields(Engine::Animation::Animation* animation, Engine::SceneObject* model) {
+        _animation = animation;
+        _model = model;
+    }
+    // Degrees of the first swing and metres of the lift.
+    float Amplitude = 14.0f;
+    float Lift = 0.12f;
+    float Swings = 3.0f;
+
+    void LateUpdate() override;
+
+private:
+    Engine::Ref<Engine::Animation::Animation> _animation;
+    Engine::Ref<Engine::SceneObject> _model;
+};
+
+// Squashes and hops the figure's model through its animator's "Action" state and lets it
+// breathe in "Idle".
+class FigureMotionBehaviour : public Engine::Component {
+public:
+    static constexpr const char* ActionState = "Action";
+    static constexpr const char* IdleState = "Idle";
+
+    void SetTemplateFields(Engine::Animation::Animator* animator, Engine::SceneObject* model) {
+        _animator = animator;
+        _model = model;
+    }
+    float HopHeight = 0.35f;
+
+    void LateUpdate() override;
+
+private:
+    Engine::Ref<Engine::Animation::Animator> _animator;
+    Engine::Ref<Engine::SceneObject> _model;
+};
+
+} // namespace Games::Marrowby::Behaviours
+
+GAMEHOST_TYPE_NAME(Games::Marrowby::Behaviours::HexBehaviour, "Games.Marrowby.Behaviours.HexBehaviour", "Marrowby");
+GAMEHOST_TYPE_NAME(Games::Marrowby::Behaviours::CharacterBehaviour, "Games.Marrowby.Behaviours.CharacterBehaviour", "Marrowby");
+GAMEHOST_TYPE_NAME(Games::Marrowby::Behaviours::ObstacleBehaviour, "Games.Marrowby.Behaviours.ObstacleBehaviour", "Marrowby");
+GAMEHOST_TYPE_NAME(Games::Marrowby::Behaviours::HexWobbleBehaviour, "Games.Marrowby.Behaviours.HexWobbleBehaviour", "Marrowby");
+GAMEHOST_TYPE_NAME(Games::Marrowby::Behaviours::FigureMotionBehaviour, "Games.Marrowby.Behaviours.FigureMotionBehaviour",
+                   "Marrowby");

@@ -1,0 +1,120 @@
+#pragma once
+// The coin counter, the basket strip and its basket widgets, under which the 3D baskets stand.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/di/Injector.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/PointerEvents.h"
+#include "games/Pendrix/Logic/PlaceItem.h"
+#include "shell/ui/views/WidgetGameBase.h"
+
+namespace Games::Pendrix::Ui::Widgets::Currency {
+
+class WidgetCurrency : public App::Runtime::Ui::WidgetGameBase {
+public:
+    void SetTemplateFields(Engine::Ui::Text* labelAmount) { _labelAmount = labelAmount; }
+
+    // Shows the balance and follows its changes with a count-up.
+    void BuildViewAsCounter();
+    // Shows the reward; follows nothing.
+    void BuildViewAsReward(std::int32_t reward);
+    void UpdateAmount();
+    void UpdateAmountAnimation();
+
+    Engine::Ui::Text* LabelAmount() const { return _labelAmount.Get(); }
+    std::int32_t CurrentAmount() const { return _currentAmount; }
+
+protected:
+    void InjectMembers(Engine::Di::Injector& injector) override;
+
+private:
+    void ShowAmount(std::int32_t amount);
+
+    std::shared_ptr<UserState::Controller::UserStateController> _userState;
+    Engine::Ref<Engine::Ui::Text> _labelAmount;
+    std::int32_t _currentAmount = 0;
+};
+
+} // namespace Games::Pendrix::Ui::Widgets::Currency
+
+namespace Games::Pendrix::Ui::Widgets {
+
+class WidgetBasket : public App::Runtime::Ui::WidgetGameBase, public Engine::Ui::IPointerClickHandler {
+public:
+    // Keeps the action, and from now on (at once, then after the late callbacks of every frame)
+    // puts the 3D basket where the ray through the widget meets the baskets' plane (the world
+    // origin when it misses).
+    void BuildView(std::function<void()> onItemClicked, Engine::SceneObject* basket);
+    void OnPointerClick(const Engine::Ui::PointerEventData& eventData) override;
+    void CustomTerminate() override;
+
+    Engine::SceneObject* Basket() const { return _basket.Get(); }
+
+protected:
+    void InjectMembers(Engine::Di::Injector& injector) override;
+
+private:
+    void FollowWidget();
+
+    std::shared_ptr<SceneProvider::PendrixSceneProvider> _sceneProvider;
+    std::function<void()> _onItemClicked;
+    Engine::Ref<Engine::SceneObject> _basket;
+};
+
+class WidgetBasketsRotator : public App::Runtime::Ui::WidgetGameBase {
+public:
+    static constexpr const char* WidgetBasketName = "WidgetBasket";
+    // Pixels between two basket widgets.
+    static constexpr float Spacing = 24.0f;
+
+    void SetTemplateFields(Engine::Ui::ScrollView* scrollView, Engine::SceneObject* containerBaskets, Engine::Ui::Button* buttonLeft,
+                           Engine::Ui::Button* buttonRight) {
+        _scrollView = scrollView;
+        _containerBaskets = containerBaskets;
+        _buttonLeft = buttonLeft;
+        _buttonRight = buttonRight;
+    }
+
+    void BuildView();
+    void HandleLevelChanged();
+    void HandleButtonLeft();
+    void HandleButtonRight();
+    // The first widget fully inside the viewport, else the first widget; none without widgets.
+    Engine::Transform* GetTargetForTutorialSelectBasket() const;
+    void CustomTerminate() override;
+
+    const std::vector<Engine::Ref<WidgetBasket>>& Baskets() const { return _widgetBaskets; }
+    Engine::Ui::ScrollView* ScrollView() const { return _scrollView.Get(); }
+    // One basket's share of the normalized range; a whole step without baskets.
+    float ScrollStep() const;
+
+protected:
+    void InjectMembers(Engine::Di::Injector& injector) override;
+
+private:
+    void Scroll(float direction);
+
+    std::shared_ptr<Logic::SceneBuilding::SceneBuildLogic> _sceneBuildLogic;
+    std::shared_ptr<Logic::LevelChangingLogic> _levelChangingLogic;
+    std::shared_ptr<UserState::Controller::UserStateController> _userState;
+    std::shared_ptr<Logic::SelectionBasketLogic> _selectionBasketLogic;
+    std::shared_ptr<Definitions::DefinitionsHolder> _defs;
+
+    Engine::Ref<Engine::Ui::ScrollView> _scrollView;
+    Engine::Ref<Engine::SceneObject> _containerBaskets;
+    Engine::Ref<Engine::Ui::Button> _buttonLeft;
+    Engine::Ref<Engine::Ui::Button> _buttonRight;
+    std::vector<Engine::Ref<WidgetBasket>> _widgetBaskets;
+};
+
+} // namespace Games::Pendrix::Ui::Widgets
+
+GAMEHOST_TYPE_NAME(Games::Pendrix::Ui::Widgets::Currency::WidgetCurrency, "Games.Pendrix.Ui.Widgets.Currency.WidgetCurrency",
+                   "Pendrix");
+GAMEHOST_TYPE_NAME(Games::Pendrix::Ui::Widgets::WidgetBasket, "Games.Pendrix.Ui.Widgets.WidgetBasket", "Pendrix");
+GAMEHOST_TYPE_NAME(Games::Pendrix::Ui::Widgets::WidgetBasketsRotator, "Games.Pendrix.Ui.Widgets.WidgetBasketsRotator", "Pendrix");

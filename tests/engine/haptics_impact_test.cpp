@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/platform/Haptics.h"
+
+namespace {
+
+using Engine::Platform::HapticPreset;
+using Engine::Platform::Haptics;
+
+TEST(HapticsImpact, EveryPresetRequestIsKeptInOrderWhetherOrNotTheDeviceCanPlayIt) {
+    Haptics::ResetForTests();
+    Haptics::PlayPreset(HapticPreset::LightImpact);
+    EXPECT_FALSE(Haptics::DeviceMeetsMinimumRequirements()) << "a desktop has no motor";
+    Haptics::Initialize();
+    Haptics::SetDeviceHasHapticsForTests(true);
+    Haptics::PlayPreset(HapticPreset::Success);
+    EXPECT_EQ(Haptics::RequestedPresets(), (std::vector<HapticPreset>{HapticPreset::LightImpact, HapticPreset::Success}));
+    Haptics::ClearRequestedPresets();
+    EXPECT_TRUE(Haptics::RequestedPresets().empty());
+    EXPECT_TRUE(Haptics::DeviceMeetsMinimumRequirements()) << "clearing the record leaves the device alone";
+    Haptics::ResetForTests();
+    EXPECT_TRUE(Haptics::RequestedPresets().empty());
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PendrixFixture.h"
+#include "shell/errors/DialogSystemError.h"
+
+namespace {
+
+using namespace PendrixTesting;
+using Engine::Platform::HapticPreset;
+
+// The first shipped level: a 3x3 box with Sandwich (2x2), Juice (1x3) and Banana (2x1); the
+// second: a 4x4 box with Sandwich x2, Carrot (1x2) x2 and Apple x4 (two templates).
+class PendrixPlayTest : public PendrixTest {
+protected:
+    // Started, with the soft-tutorial dialog closed by the first back press.
+    void StartWithoutTutorialDialog() {
+        StartPlaying();
+        ASSERT_TRUE(PressBack());
+        ASSERT_EQ(Tutorial(), nullptr);
+    }
+    std::vector<glm::ivec2> SlotStarts() {
+        std::vector<glm::ivec2> starts;
+        for (const auto& slot : Placing().Slots().Slots()) starts.push_back(slot.Start);
+        return starts;
+    }
+    std::vector<glm::ivec2> FreshSearch(int basket) {
+        return ArrayTools::GetFreeSlots(Placing().Occupied(), ItemSizeTools::GetSize(Placing().GetItemDefFromBasketIndex(basket).Size))
+            .ToVector();
+    }
+    float BasketScale(int basket) { return Scene().Baskets()[static_cast<std::size_t>(basket)].Root->GetTransform().LocalScale().x; }
+    std::vector<bool> ShownItems(int basket) {
+        std::vector<bool> shown;
+        for (const auto& item : Scene().Baskets()[static_cast<std::size_t>(basket)].Items) shown.push_back(item->ActiveSelf());
+        return shown;
+    }
+    bool Active(Engine::Ui::Button* button) { return button && button->GetSceneObject().ActiveSelf(); }
+    void ToSecondLevel() {
+        FinishLevel();
+        ASSERT_EQ(State()->Progress()->Level(), 1);
+    }
+};
+
+TEST_F(PendrixPlayTest, ClickingABasketSelectsItAndClickingItAgainDeselectsIt) {
+    StartPlaying();
+    ClickBasket(0);
+    EXPECT_EQ(Placing().BasketIndex(), 0);
+    EXPECT_FLOAT_EQ(BasketScale(0), 1.5f);
+    EXPECT_EQ(SlotStarts(), (std::vector<glm::ivec2>{{0, 0}}));
+    EXPECT_EQ(Shell.Audio->CountOf("BasketSelect"), 1);
+
+    ClickBasket(1);
+    EXPECT_EQ(Placing().BasketIndex(), 1);
+    EXPECT_FLOAT_EQ(BasketScale(0), 1.0f);
+    EXPECT_FLOAT_EQ(BasketScale(1), 1.5f);
+    EXPECT_EQ(SlotStarts(), (std::vector<glm::ivec2>{{0, 0}, {1, 0}, {2, 0}}));
+
+    ClickBasket(1);
+    EXPECT_EQ(Placing().BasketIndex(), -1);
+    EXPECT_TRUE(SlotStarts().empty());
+    EXPECT_FLOAT_EQ(BasketScale(1), 1.0f);
+    EXPECT_EQ(Shell.Audio->CountOf("BasketSelect"), 2);
+}
+
+TEST_F(PendrixPlayTest, PlacingCoversTheCellsCountsTheBasketDownAndEndsTheSelectionOfAnEmptyBasket) {
+    StartPlaying();
+    ClickBasket(0);
+    TapSlotAt({0, 0});
+    EXPECT_FALSE(ArrayTools::CanBeOccupied(Placing().Occupied(), {1, 1}, {1, 1}));
+    EXPECT_EQ(Counters().Baskets()[0]->Amount(), 0);
+    EXPECT_EQ(Placing().BasketIndex(), -1) << "the emptied basket is deselected";
+    EXPECT_TRUE(SlotStarts().empty());
+    EXPECT_EQ(ShownItems(0), std::vector<bool>{false});
+    ASSERT_EQ(Placing().PlacedItems().size(), 1u);
+    EXPECT_EQ(Placing().PlacedItems()[0]->Name(), "ItemSandwich");
+    EXPECT_EQ(Shell.Audio->CountOf("ItemPlace"), 1);
+    EXPECT_EQ(Engine::Platform::Haptics::RequestedPresets(), std::vector<HapticPreset>{HapticPreset::LightImpact});
+
+    // An emptied basket ignores clicks and plays nothing.
+    ClickBasket(0);
+    EXPECT_EQ(Placing().BasketIndex(), -1);
+    EXPECT_EQ(Shell.Audio->CountOf("BasketSelect"), 1);
+
+    // A footprint that no longer fits anywhere still selects, without slots.
+    ClickBasket(1);
+    EXPECT_EQ(SlotStarts(), (std::vector<glm::ivec2>{{2, 0}}));
+    TapSlotAt({2, 0});
+    EXPECT_EQ(Engine::Platform::Haptics::RequestedPresets().size(), 2u) << "every placement pulses, nothing else does";
+}
+
+TEST_F(PendrixPlayTest, TheRemainingSlotsAreWhatANewSearchWouldGiveAndItemsShowTheirTemplatesInTurn) {
+    StartPlaying();
+    ToSecondLevel();
+    // Apples: 4 items, templates red and green alternating; each placement takes the last one.
+    EXPECT_EQ(ShownItems(2), (std::vector<bool>{true, true, true, true}));
+    std::vector<std::string> shown;
+    for (const auto& item : Scene().Baskets()[2].Items) shown.push_back(item->Name());
+    EXPECT_EQ(shown, (std::vector<std::string>{"ItemAppleRed", "ItemAppleGreen", "ItemAppleRed", "ItemAppleGreen"}));
+    ClickBasket(2);
+    EXPECT_EQ(SlotStarts().size(), 16u);
+    TapSlotAt({1, 1});
+    EXPECT_EQ(SlotStarts(), FreshSearch(2));
+    TapSlotAt({3, 3});
+    TapSlotAt({0, 0});
+    std::vector<std::string> placed;
+    for (const auto& item : Placing().PlacedItems()) placed.push_back(item->Name());
+    EXPECT_EQ(placed, (std::vector<std::string>{"ItemAppleGreen", "ItemAppleRed", "ItemAppleGreen"}));
+    EXPECT_EQ(ShownItems(2), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(SlotStarts(), FreshSearch(2));
+}
+
+TEST_F(PendrixPlayTest, UndoTakesBackTheNewestPlacementsWithoutChangingTheSelection) {
+    StartWithoutTutorialDialog();
+    ToSecondLevel();
+    Place(0, {0, 0});  // sandwich
+    Place(2, {3, 3});  // apple
+    ClickBasket(1);    // carrots selected
+    auto* screen = GameScreen();
+    EXPECT_TRUE(Active(screen->ButtonBack()));
+    EXPECT_FALSE(Active(screen->ButtonOk()));
+
+    Click(screen->ButtonBack());
+    EXPECT_EQ(Counters().Baskets()[2]->Amount(), 4);
+    EXPECT_TRUE(ArrayTools::CanBeOccupied(Placing().Occupied(), {1, 1}, {3, 3}));
+    EXPECT_EQ(Placing().BasketIndex(), 1);
+    EXPECT_EQ(SlotStarts(), FreshSearch(1)) << "the selected basket's slots are built again on the freed grid";
+    Click(screen->ButtonBack());
+    EXPECT_EQ(Counters().Baskets()[0]->Amount(), 2);
+    EXPECT_TRUE(Placing().PlacedItems().empty());
+    EXPECT_EQ(SlotStarts(), FreshSearch(1));
+    EXPECT_EQ(SlotStarts().front(), glm::ivec2(0, 0));
+    EXPECT_FALSE(Active(screen->ButtonBack())) << "nothing left to undo";
+    EXPECT_FALSE(PressBack()) << "the back key is not consumed without undo";
+}
+
+TEST_F(PendrixPlayTest, UndoingThePlacementThatEmptiedABasketLeavesItUnselected) {
+    StartWithoutTutorialDialog();
+    Place(0, {0, 0});
+    ASSERT_EQ(Placing().BasketIndex(), -1);
+    EXPECT_TRUE(PressBack()) << "the back key undoes while the back button shows";
+    EXPECT_EQ(Counters().Baskets()[0]->Amount(), 1);
+    EXPECT_EQ(ShownItems(0), std::vector<bool>{true});
+    EXPECT_EQ(Placing().BasketIndex(), -1);
+    EXPECT_TRUE(SlotStarts().empty());
+}
+
+TEST_F(PendrixPlayTest, AFullBoxOffersContinueOnlyWithTheImpressionAndNoUndo) {
+    StartWithoutTutorialDialog();
+    FillBox();
+    auto* screen = GameScreen();
+    EXPECT_TRUE(Active(screen->ButtonOk()));
+    EXPECT_FALSE(Active(screen->ButtonBack()));
+    EXPECT_TRUE(screen->ImageImpression()->GetSceneObject().ActiveSelf());
+    EXPECT_NE(screen->ImageImpression()->GetSprite(), nullptr);
+    EXPECT_EQ(Shell.Audio->CountOf("ImpressionShow"), 1);
+    EXPECT_FALSE(PressBack());
+    EXPECT_EQ(Placing().PlacedItems().size(), 3u) << "no undo once the box is full";
+}
+
+TEST_F(PendrixPlayTest, SkipLevelAndNoAdsOpenTheNoticeAndChangeNothing) {
+    StartPlaying();
+    using App::Runtime::Ui::Dialogs::System::DialogSystemError;
+    for (auto* button : {GameScreen()->ButtonSkipLevel(), GameScreen()->ButtonNoAds()}) {
+        Click(button);
+        auto* notice = Shell.View<DialogSystemError>(App::Runtime::Ui::UiLayers::Error);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->LabelTitle()->GetText(), "Coming soon");
+        EXPECT_TRUE(notice->NotifyBackPressed()) << "back is consumed";
+        EXPECT_EQ(Shell.ViewCount(App::Runtime::Ui::UiLayers::Error), 1u) << "and does not close it";
+        auto* closeButton = notice->GetSceneObject().GetComponentInChildren<App::Runtime::Ui::Widgets::Button::WidgetButton>();
+        ASSERT_NE(closeButton, nullptr);
+        Shell.Click(closeButton->GetSceneObject());
+        EXPECT_EQ(Shell.ViewCount(App::Runtime::Ui::UiLayers::Error), 0u);
+    }
+    EXPECT_EQ(Shell.Audio->CountOf("ButtonClick"), 2);
+    EXPECT_EQ(State()->Progress()->Level(), 0);
+    EXPECT_EQ(State()->Currency()->SoftAmount(), 0);
+}
+
+TEST_F(PendrixPlayTest, TheStripScrollsByOneBasketPerPressAndStartsAtTheLeftOnEveryLevel) {
+    StartPlaying();
+    auto* strip = GameScreen()->Strip();
+    EXPECT_EQ(strip->Baskets().size(), 3u);
+    EXPECT_FLOAT_EQ(strip->ScrollStep(), 1.0f / 3.0f);
+    ToSecondLevel();
+    FinishLevel();
+    ASSERT_EQ(strip->Baskets().size(), 4u);
+    EXPECT_FLOAT_EQ(strip->ScrollStep(), 0.25f);
+    EXPECT_FLOAT_EQ(strip->ScrollView()->HorizontalNormalizedPosition(), 0.0f);
+    strip->HandleButtonRight();
+    RunSeconds(0.3f);
+    EXPECT_NEAR(strip->ScrollView()->HorizontalNormalizedPosition(), 0.25f, 1e-4);
+    strip->HandleButtonLeft();
+    strip->HandleButtonLeft();
+    RunSeconds(0.3f);
+    EXPECT_NEAR(strip->ScrollView()->HorizontalNormalizedPosition(), 0.0f, 1e-4);
+    // Each widget keeps its 3D basket under it on the baskets' plane.
+    for (std::size_t i = 0; i < strip->Baskets().size(); ++i) {
+        auto* basket = strip->Baskets()[i]->Basket();
+        ASSERT_NE(basket, nullptr);
+        auto screen = ScreenPointOf(basket->GetTransform().Position());
+        auto widget = Engine::Ui::RectOf(strip->Baskets()[i]->GetSceneObject()).ScreenPosition();
+        EXPECT_NEAR(screen.x, widget.x, 1.0f);
+        EXPECT_NEAR(screen.y, widget.y, 1.0f);
+    }
+}
+
+TEST_F(PendrixPlayTest, TheCoinCounterCountsUpAndATwoChangeRunEndsOnTheNewestAmount) {
+    StartPlaying();
+    auto* counter = GameScreen()->Currency();
+    EXPECT_EQ(counter->LabelAmount()->GetText(), "0");
+    Commands()->ExecuteCheatCurrencyChangeAmountCommand(100);
+    RunSeconds(0.5f);
+    int halfway = std::stoi(counter->LabelAmount()->GetText());
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 100);
+    Commands()->ExecuteCheatCurrencyChangeAmountCommand(50);
+    RunFrames(1);
+    EXPECT_GE(std::stoi(counter->LabelAmount()->GetText()), 100) << "the first count-up was completed at once";
+    RunSeconds(1.1f);
+    EXPECT_EQ(counter->LabelAmount()->GetText(), "150");
+}
+
+} // namespace
