@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/loop/FrameLoop.h"
+
 namespace Core::Runtime::EngineTools::Aggregators {
 
 namespace {
@@ -18,7 +20,11 @@ void SubscribeAggregator::SetDefaultTouchInput(Engine::Input::TouchInput* touchI
 Engine::Input::TouchInput* SubscribeAggregator::DefaultTouchInput() { return DefaultTouchInputSlot(); }
 
 Engine::Input::TouchInput& SubscribeAggregator::Touch() const {
-    return Engine::Deref(_touchInput ? _touchInput : DefaultTouchInput());
+    if (_touchInput) return *_touchInput;
+    if (auto* touchInput = DefaultTouchInput()) return *touchInput;
+    // Without a default, fingers come from the running world: that is where the window and the
+    // automation script put them.
+    return Engine::Deref(Engine::World::TryCurrent()).Touch();
 }
 
 SubscribeAggregator::SourceEntry* SubscribeAggregator::Find(const void* source) {

@@ -84,8 +84,9 @@ public:
     SubscribeAggregator& operator=(SubscribeAggregator&&) = default;
     ~SubscribeAggregator() = default;
 
-    // The touch service of the running application; set by the application at start-up. It must
-    // outlive every aggregator that listens to fingers through it.
+    // A touch service that stands in for the running world's (tests set one); it must outlive
+    // every aggregator that listens to fingers through it. Without one, finger listens go to the
+    // running world's touch service.
     static void SetDefaultTouchInput(Engine::Input::TouchInput* touchInput);
     static Engine::Input::TouchInput* DefaultTouchInput();
 

@@ -2,6 +2,8 @@
 
 #include <glm/common.hpp>
 
+#include "engine/render/Camera.h"
+
 namespace Engine::Render {
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
@@ -42,6 +44,18 @@ Bounds MeshRenderer::WorldBounds() const {
         high = corner == 0 ? point : glm::max(high, point);
     }
     return {(low + high) * 0.5f, (high - low) * 0.5f};
+}
+
+std::vector<std::shared_ptr<const Assets::Material>> MeshRenderer::Materials() const {
+    std::vector<std::shared_ptr<const Assets::Material>> materials;
+    for (auto* material : GetSceneObject().GetComponents<MeshMaterial>()) materials.push_back(material->Material);
+    return materials;
+}
+
+void MeshRenderer::SetMaterial(std::shared_ptr<const Assets::Material> material) {
+    auto* holder = GetComponent<MeshMaterial>();
+    if (!holder) holder = GetSceneObject().AddComponent<MeshMaterial>();
+    holder->Material = std::move(material);
 }
 
 } // namespace Engine::Render

@@ -3,11 +3,18 @@
 // objects); the first call of GetMesh gives the filter a copy of its own, so changes made
 // through it never reach the others. SharedMesh is the mesh as it is, shared or not.
 #include <memory>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
 
+namespace Engine::Assets {
+struct Material;
+}
+
 namespace Engine::Render {
+
+class MeshMaterial;
 
 class MeshFilter : public Component {
 public:
@@ -33,6 +40,11 @@ public:
     MeshFilter* Filter() const { return GetComponent<MeshFilter>(); }
     // The world-space box around the drawn mesh; empty at the object's position without a mesh.
     Bounds WorldBounds() const;
+    // The materials the mesh is drawn with: those of the MeshMaterial components on this object,
+    // in their order (an unset one as null); empty without any.
+    std::vector<std::shared_ptr<const Assets::Material>> Materials() const;
+    // The first of them, given to a MeshMaterial that is added when the object has none.
+    void SetMaterial(std::shared_ptr<const Assets::Material> material);
 };
 
 } // namespace Engine::Render

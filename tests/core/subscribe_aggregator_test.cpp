@@ -9,6 +9,7 @@
 #include "core/aggregators/SubscribeAggregator.h"
 #include "core/events/GameEvent.h"
 #include "engine/input/Touch.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Controls.h"
 
@@ -148,6 +149,19 @@ TEST_F(SubscribeAggregatorTest, FingerListensUseTheDefaultTouchServiceWhenNoneWa
     EXPECT_EQ(usingDefault.SourceAt(0), &Touch);
     usingDefault.ClearSubscriptions();
     EXPECT_TRUE(Touch.OnFingerDown().Empty());
+}
+
+TEST_F(SubscribeAggregatorTest, WithoutADefaultFingerListensGoToTheRunningWorld) {
+    Engine::World world;
+    Counter down;
+    SubscribeAggregator usingWorld;
+    usingWorld.ListenFingerDown(down.FingerHandler());
+    world.Touch().SetPointer(0, true, {10.0f, 10.0f});
+    world.Touch().Update();
+    EXPECT_EQ(down.Calls, 1);
+    EXPECT_EQ(usingWorld.SourceAt(0), &world.Touch());
+    usingWorld.ClearSubscriptions();
+    EXPECT_TRUE(world.Touch().OnFingerDown().Empty());
 }
 
 TEST_F(SubscribeAggregatorTest, TwoAggregatorsRecordTheirOwnSubscriptions) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include <glm/gtx/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "PendrixFixture.h"
@@ -54,6 +56,10 @@ TEST_F(PendrixTransitionTest, ALevelTransitionClosesTheLidFadesTheBoxRaisesTheTo
     RunSeconds(0.6f);
     EXPECT_EQ(Placing().PlacedItems().size(), 0u) << "the closed box's items are gone";
     EXPECT_LT(firstBox.Material->MainColor.a, 1.0f) << "fading";
+    auto* lid = firstBox.Top->FindChild("Lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_NEAR(glm::angle(lid->GetTransform().LocalRotation()), 0.0f, 1e-3) << "the lid lies shut on the box";
+    EXPECT_NEAR(lid->GetTransform().LocalPosition().x, 0.0f, 1e-3);
     EXPECT_EQ(State()->Progress()->Level(), 0) << "nothing is recorded before the box is gone";
     RunSeconds(1.2f);
     EXPECT_FLOAT_EQ(firstBox.Material->MainColor.a, 0.0f);
@@ -269,6 +275,8 @@ TEST_F(PendrixSoftTutorialTest, WithTheFlagStoredTheHandNeverShowsAndTheFirstBac
     EXPECT_TRUE(Placing().PlacedItems().empty());
 }
 
+class PendrixPlayTouchTest : public PendrixTest {};
+
 class PendrixLaunchTest : public PendrixTest {
 protected:
     PendrixLaunchTest() : PendrixTest(ShellOptions::WithAnalytics()) {}
@@ -281,12 +289,8 @@ TEST_F(PendrixLaunchTest, TheGateOpensAboveTheTutorialAndPlayStoresTheConfirmati
     EXPECT_EQ(dialogs.back()->View(), Privacy());
     auto* gate = Privacy();
     Shell.Click(*gate->TogglePrivacyPolicy()->GetSceneObject().FindChild("Toggle"));
-    int storedWhenSent = -1;
     Shell.Click(gate->ButtonPlay()->GetSceneObject());
-    for (const auto& logged : Shell.LoggedEvents()) {
-        if (logged.Name == "ConfirmPrivacyPolicy") storedWhenSent = 1;
-    }
-    EXPECT_EQ(storedWhenSent, 1);
+    EXPECT_EQ(Events("ConfirmPrivacyPolicy").size(), 1u);
     EXPECT_EQ(Shell.Audio->CountOf("ButtonClick"), 0);
     EXPECT_EQ(Privacy(), nullptr);
     EXPECT_TRUE(nlohmann::json::parse(StoredRecord())["PrivacyPolicy"]["IsPrivacyPolicyConfirmed"]);
@@ -357,6 +361,92 @@ TEST_F(PendrixSceneTest, TheTowerHoldsTheRemainingLevelsWithTheCurrentBoxAtThePi
     ASSERT_EQ(juice.Pivots().size(), 1u);
     EXPECT_EQ(juice.Pivots()[0]->Name(), "Pivot0");
     EXPECT_FLOAT_EQ(juice.Pivots()[0]->GetTransform().LocalPosition().y, juice.DefaultHeight());
+}
+
+} // namespace
+
+namespace {
+
+// A stage whose only level offers no basket in a box without free cells.
+class PendrixEmptyLevelTest : public PendrixTest {
+protected:
+    static ShellOptions Options() {
+        ShellOptions options;
+        options.Resources["Definitions/Pendrix/Stages"] =
+            R"({"Stages": [{"Levels": [{"LunchBox": "Closed", "Color": "gray", "Baskets": [], "Reward": 3}]}]})";
+        options.Resources["Definitions/Pendrix/LunchBoxes"] =
+            R"({"LunchBoxHeight": 1, "LunchBoxes": {"Closed": {"ObjectTemplate": "LunchBoxSmall", "Map": [[false]]}}})";
+        return options;
+    }
+    PendrixEmptyLevelTest() : PendrixTest(Options()) {}
+};
+
+TEST_F(PendrixEmptyLevelTest, AStripWithoutBasketsScrollsByAWholeStepAndTheBoxCountsAsFull) {
+    StartPlaying();
+    auto* strip = GameScreen()->Strip();
+    EXPECT_TRUE(strip->Baskets().empty());
+    EXPECT_FLOAT_EQ(strip->ScrollStep(), 1.0f);
+    strip->HandleButtonRight();
+    RunSeconds(0.3f);
+    EXPECT_TRUE(std::isfinite(strip->ScrollView()->HorizontalNormalizedPosition()));
+    EXPECT_EQ(strip->GetTargetForTutorialSelectBasket(), nullptr);
+    EXPECT_TRUE(Placing().IsLevelCompleted());
+    EXPECT_TRUE(Failures->Messages.empty());
+}
+
+TEST_F(PendrixPlayTouchTest, AFingerThatStartedOverTheUiPlacesNothing) {
+    StartPlaying();
+    ClickBasket(0);
+    auto slot = ScreenPointOf(Placing().Slots().Slots().front().SlotObject->GetTransform().Position());
+    auto strip = Engine::Ui::RectOf(GameScreen()->Strip()->Baskets()[1]->GetSceneObject()).ScreenPosition();
+    auto& touch = Shell.World.World->Touch();
+    touch.SetPointer(0, true, strip);
+    RunFrames(1);
+    touch.SetPointer(0, true, slot);
+    RunFrames(3);
+    touch.SetPointer(0, false, slot);
+    RunFrames(1);
+    EXPECT_TRUE(Placing().PlacedItems().empty());
+    Tap(slot);
+    EXPECT_EQ(Placing().PlacedItems().size(), 1u);
+}
+
+TEST_F(PendrixPlayTouchTest, TheWinDialogsRewardButtonOpensTheNoticeAndChangesNoReward) {
+    StoreRecord(R"({"PrivacyPolicy": {"IsPrivacyPolicyConfirmed": true}, "Progress": {"Stage": 1}})");
+    LaunchAndStart();
+    Engine::Console::DebugConsole::Instance().Run("ChangeStage");
+    RunFrames(3);
+    ASSERT_NE(Win(), nullptr);
+    auto* multiply = Win()->ButtonRewardMultiply();
+    ASSERT_NE(multiply, nullptr);
+    EXPECT_EQ(multiply->LabelText()->GetText(), "Double the reward");
+    Shell.Click(multiply->GetSceneObject());
+    EXPECT_EQ(Shell.ViewCount(App::Runtime::Ui::UiLayers::Error), 1u);
+    EXPECT_EQ(State()->Currency()->SoftAmount(), 30);
+    EXPECT_EQ(Win()->Currency()->LabelAmount()->GetText(), "30");
+}
+
+TEST_F(PendrixPlayTouchTest, ItemMaterialsCopyTheRenderersColourTextureAndSmoothness) {
+    StartPlaying();
+    auto* object = Engine::SceneObject::Create("Dish");
+    object->AddComponent<Engine::Render::MeshFilter>();
+    auto* renderer = object->AddComponent<Engine::Render::MeshRenderer>();
+    auto source = std::make_shared<Engine::Assets::Material>();
+    source->Name = "Glaze";
+    source->MainColor = Engine::Color::Red();
+    source->MainTexture = std::make_shared<Engine::Render::Texture>(2, 2);
+    source->SetFloat(Engine::Assets::Material::PropertyToId("_Smoothness"), 0.8f);
+    object->AddComponent<Engine::Render::MeshMaterial>()->Material = source;
+    auto materials = Get<Pd::Logic::SceneBuilding::MaterialBuildLogic>()->BuildItemMaterials(*renderer);
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0]->Name, "Item0_Glaze");
+    EXPECT_EQ(materials[0]->MainColor, Engine::Color::Red());
+    EXPECT_EQ(materials[0]->MainTexture, source->MainTexture);
+    EXPECT_FLOAT_EQ(materials[0]->GetFloat(Pd::Logic::SceneBuilding::MaterialBuildLogic::Smoothness()), 0.8f);
+    // The lunch-box material is a copy of its own, so fading one box fades no other.
+    auto a = Get<Pd::Logic::SceneBuilding::MaterialBuildLogic>()->BuildLunchBoxMaterial(Engine::Color::Blue());
+    EXPECT_NE(a.get(), Scene().LunchBoxes()[0]->Material.get());
+    EXPECT_EQ(a->MainColor, Engine::Color::Blue());
 }
 
 } // namespace

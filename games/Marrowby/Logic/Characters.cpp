@@ -191,10 +191,6 @@ void HexClickLogic::Inject(Engine::Di::Injector& injector) {
 }
 
 void HexClickLogic::Initialize() {
-    // The host does not name a process-wide touch service; the fingers are those of the world
-    // the module runs in.
-    if (!SubscribeAggregator::DefaultTouchInput())
-        _subscribeAggregator = std::make_shared<SubscribeAggregator>(&Engine::World::Current().Touch());
     _subscribeAggregator->ListenFingerDown(SubscribeAggregator::FingerHandler(this, &HexClickLogic::HandleFingerDown));
 }
 

@@ -2,8 +2,6 @@
 
 #include "core/lifecycle/DependencyScope.h"
 #include "core/prefs/PrefsWrapper.h"
-#include "core/aggregators/SubscribeAggregator.h"
-#include "engine/loop/FrameLoop.h"
 #include "games/Pendrix/Analytics/Analytics.h"
 #include "games/Pendrix/Logic/FeedbackLogic.h"
 #include "games/Pendrix/Logic/LevelChangingLogic.h"
@@ -82,10 +80,6 @@ void LoadUserStateTask::LoadUserState() {
 }
 
 void LoadUiTask::OpenViews() {
-    // The views and managers listen to fingers through the aggregators' default touch service;
-    // a host that did not name one gets the running world's.
-    using Core::Runtime::EngineTools::Aggregators::SubscribeAggregator;
-    if (!SubscribeAggregator::DefaultTouchInput()) SubscribeAggregator::SetDefaultTouchInput(&Engine::World::Current().Touch());
     auto controller = DependencyScope::Game().Resolve<UserState::Controller::UserStateController>();
     auto* screen = _uiManager->CreateDialog<Ui::Screen::ScreenPendrix>(ScreenName, App::Runtime::Ui::Options::Screen);
     screen->BuildView();

@@ -31,12 +31,7 @@ Engine::SceneObject* InstantiateAt(const ResourceManager& resources, const std::
 }
 
 void UseMaterial(Engine::SceneObject& object, const std::shared_ptr<Material>& material) {
-    auto* renderer = object.GetComponentInChildren<Engine::Render::MeshRenderer>(true);
-    if (!renderer) return;
-    auto& owner = renderer->GetSceneObject();
-    auto* meshMaterial = owner.GetComponent<Engine::Render::MeshMaterial>();
-    if (!meshMaterial) meshMaterial = owner.AddComponent<Engine::Render::MeshMaterial>();
-    meshMaterial->Material = material;
+    if (auto* renderer = object.GetComponentInChildren<Engine::Render::MeshRenderer>(true)) renderer->SetMaterial(material);
 }
 } // namespace
 
@@ -83,14 +78,13 @@ std::vector<std::shared_ptr<Material>> MaterialBuildLogic::BuildItemMaterials(co
     auto itemMaterial = _resourceManager->LoadResourcePreloaded<Material>(ItemMaterialName);
     std::vector<std::shared_ptr<Material>> materials;
     int index = 0;
-    for (auto* source : renderer.GetSceneObject().GetComponents<Engine::Render::MeshMaterial>()) {
+    for (const auto& source : renderer.Materials()) {
         auto copy = std::make_shared<Material>(*itemMaterial);
-        const std::string sourceName = source->Material ? source->Material->Name : std::string();
-        copy->Name = "Item" + std::to_string(index) + "_" + sourceName;
-        if (source->Material) {
-            copy->MainColor = source->Material->MainColor;
-            copy->MainTexture = source->Material->MainTexture;
-            copy->SetFloat(Smoothness(), source->Material->GetFloat(Smoothness()));
+        copy->Name = "Item" + std::to_string(index) + "_" + (source ? source->Name : std::string());
+        if (source) {
+            copy->MainColor = source->MainColor;
+            copy->MainTexture = source->MainTexture;
+            copy->SetFloat(Smoothness(), source->GetFloat(Smoothness()));
         }
         materials.push_back(std::move(copy));
         ++index;
