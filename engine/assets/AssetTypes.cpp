@@ -1,6 +1,7 @@
 #include "engine/assets/AssetTypes.h"
 
 #include <mutex>
+#include <utility>
 
 namespace Engine::Assets {
 
@@ -17,6 +18,39 @@ int Material::PropertyToId(std::string_view propertyName) {
 float Material::GetFloat(int id) const {
     auto found = Floats.find(id);
     return found == Floats.end() ? 0.0f : found->second;
+}
+
+namespace {
+int BaseColorId() {
+    static const int id = Material::PropertyToId("_BaseColor");
+    return id;
+}
+int BaseMapId() {
+    static const int id = Material::PropertyToId("_BaseMap");
+    return id;
+}
+} // namespace
+
+Color Material::GetColor(int id) const {
+    if (id == BaseColorId()) return MainColor;
+    auto found = Colors.find(id);
+    return found == Colors.end() ? Color::Clear() : found->second;
+}
+
+void Material::SetColor(int id, Color color) {
+    if (id == BaseColorId()) MainColor = color;
+    else Colors[id] = color;
+}
+
+std::shared_ptr<const Render::Texture> Material::GetTexture(int id) const {
+    if (id == BaseMapId()) return MainTexture;
+    auto found = Textures.find(id);
+    return found == Textures.end() ? nullptr : found->second;
+}
+
+void Material::SetTexture(int id, std::shared_ptr<const Render::Texture> texture) {
+    if (id == BaseMapId()) MainTexture = std::move(texture);
+    else Textures[id] = std::move(texture);
 }
 
 } // namespace Engine::Assets

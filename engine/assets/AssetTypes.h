@@ -28,6 +28,16 @@ struct Material {
     // 0 for a property that was never set, as shaders read unset properties.
     float GetFloat(int id) const;
     void SetFloat(int id, float value) { Floats[id] = value; }
+
+    // Colours and textures by property id. "_BaseColor" and "_BaseMap" are the main colour and
+    // texture, the ones renderers draw with; an unset colour is clear, an unset texture none.
+    Color GetColor(int id) const;
+    void SetColor(int id, Color color);
+    std::shared_ptr<const Render::Texture> GetTexture(int id) const;
+    void SetTexture(int id, std::shared_ptr<const Render::Texture> texture);
+
+    std::unordered_map<int, Color> Colors;
+    std::unordered_map<int, std::shared_ptr<const Render::Texture>> Textures;
 };
 
 // A mono clip of float samples in -1..1; the build synthesizes its sounds, so nothing is streamed.

@@ -51,6 +51,10 @@ foreach(expected [=["SoftAmount": 165]=] [=["Stage": 3,]=] [=["InVirtualMode": t
     message(FATAL_ERROR "expected ${expected} in the stored record:\n${record}")
   endif()
 endforeach()
+# Stage, level and mode of one progress record: the first level of the second generated stage.
+if(NOT record MATCHES "\"Stage\": 3,[ \n]*\"Level\": 0,[ \n]*\"InVirtualMode\": true,[ \n]*\"VirtualStage\": 1")
+  message(FATAL_ERROR "expected stage 3, level 0 in generated stages in the stored record:\n${record}")
+endif()
 ]==])
 add_test(NAME app_pendrix_play COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_pendrix_play -DFRAMES=1700
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/app/pendrix_play.script "-DARGS=--set\;GameId=Pendrix\;--set\;SendAnalytics=true"

@@ -180,7 +180,7 @@ protected:
     // Replaces the cell's tile by one of the view, keeping what stands on the cell.
     void Paint(Cell cell, const std::string& type) {
         auto& field = Field();
-        auto reason = field.At(cell).Reason;
+        auto reason = field.At(cell).OccupyReason;
         if (auto* old = field.At(cell).Behaviour()) Engine::DestroyImmediate(&old->GetSceneObject());
         field.CreateHex(cell.x, cell.y, type);
         field.ChangePositionOccupyReason(cell, reason);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MarrowbyFixture.h"
+#include "core/resources/ResourceSystemException.h"
 #include "core/ui/UiManager.h"
 
 namespace {
@@ -54,10 +55,10 @@ protected:
 TEST_F(CharactersTest, TheWallAndTheDefenderMarkTheirCellsAndEnemiesTheirs) {
     EXPECT_EQ(Obstacles().Obstacles().size(), 5u);
     for (const auto& obstacle : Obstacles().Obstacles()) {
-        EXPECT_EQ(Field().At(obstacle->Position()).Reason, OccupyReason::Obstacle);
+        EXPECT_EQ(Field().At(obstacle->Position()).OccupyReason, OccupyReason::Obstacle);
         EXPECT_EQ(obstacle->Behaviour()->GetSceneObject().Name(), "SnowBall");
     }
-    EXPECT_EQ(Field().At({6, 1}).Reason, OccupyReason::Defender);
+    EXPECT_EQ(Field().At({6, 1}).OccupyReason, OccupyReason::Defender);
     auto* defender = Obstacles().Defender();
     ASSERT_NE(defender, nullptr);
     EXPECT_EQ(defender->GetSceneObject().Name(), "MarrowbyChar");
@@ -66,7 +67,7 @@ TEST_F(CharactersTest, TheWallAndTheDefenderMarkTheirCellsAndEnemiesTheirs) {
     auto enemy = Spawn({1, 2});
     EXPECT_EQ(enemy->Type(), "Monstro");
     EXPECT_EQ(enemy->Health, 2);
-    EXPECT_EQ(Field().At({1, 2}).Reason, OccupyReason::Character);
+    EXPECT_EQ(Field().At({1, 2}).OccupyReason, OccupyReason::Character);
     // The figure hangs under the tile's pivot, so it goes down with the tile.
     EXPECT_EQ(&enemy->Behaviour()->GetTransform().Parent()->GetSceneObject(), &Field().GetPivotForCharacter({1, 2}).GetSceneObject());
 }
@@ -101,10 +102,10 @@ TEST_F(CharactersTest, AKilledEnemysCellIsFreedOneSecondLater) {
     auto enemy = Spawn({2, 3});
     auto run = Start([this, enemy] { return Characters().KillCharacterAsync(enemy, {}); });
     Seconds(0.9);
-    EXPECT_EQ(Field().At({2, 3}).Reason, OccupyReason::Character);
+    EXPECT_EQ(Field().At({2, 3}).OccupyReason, OccupyReason::Character);
     Seconds(0.2);
     EXPECT_TRUE(run->Done);
-    EXPECT_EQ(Field().At({2, 3}).Reason, OccupyReason::None);
+    EXPECT_EQ(Field().At({2, 3}).OccupyReason, OccupyReason::None);
 }
 
 TEST_F(CharactersTest, InARowOnlyTheFrontEnemyStepsAndTheOthersHopInPlace) {
@@ -114,7 +115,7 @@ TEST_F(CharactersTest, InARowOnlyTheFrontEnemyStepsAndTheOthersHopInPlace) {
     const auto middleStart = FigurePosition(middle);
     auto run = Step();
     Frames(1);
-    EXPECT_EQ(Field().At({4, 2}).Reason, OccupyReason::None); // left at the start of the move
+    EXPECT_EQ(Field().At({4, 2}).OccupyReason, OccupyReason::None); // left at the start of the move
     Seconds(0.5);
     EXPECT_NEAR(FigurePosition(middle).y - middleStart.y, Mb::Logic::CharactersLogic::JumpOffset, 0.02f);
     Seconds(0.6);
@@ -123,9 +124,9 @@ TEST_F(CharactersTest, InARowOnlyTheFrontEnemyStepsAndTheOthersHopInPlace) {
     EXPECT_EQ(back->Position, Cell(2, 2));
     EXPECT_EQ(middle->Position, Cell(3, 2));
     EXPECT_EQ(front->Position, Cell(5, 2));
-    EXPECT_EQ(Field().At({4, 2}).Reason, OccupyReason::None);
-    EXPECT_EQ(Field().At({5, 2}).Reason, OccupyReason::Character);
-    EXPECT_EQ(Field().At({3, 2}).Reason, OccupyReason::Character);
+    EXPECT_EQ(Field().At({4, 2}).OccupyReason, OccupyReason::None);
+    EXPECT_EQ(Field().At({5, 2}).OccupyReason, OccupyReason::Character);
+    EXPECT_EQ(Field().At({3, 2}).OccupyReason, OccupyReason::Character);
     EXPECT_NEAR(glm::distance(FigurePosition(middle), middleStart), 0.0f, 1e-4f);
     EXPECT_EQ(&front->Behaviour()->GetTransform().Parent()->GetSceneObject(), &Field().GetPivotForCharacter({5, 2}).GetSceneObject());
     EXPECT_NEAR(glm::distance(FigurePosition(front), Field().GetPivotForCharacter({5, 2}).Position()), 0.0f, 1e-4f);
@@ -142,11 +143,11 @@ TEST_F(CharactersTest, AnEnemyStepsOntoAnObstacleWhichGoesHalfwayThrough) {
     Seconds(0.1);
     EXPECT_FALSE(snowballObject.Get());
     EXPECT_FALSE(Obstacles().HasObstacle({5, 3}, snowball));
-    EXPECT_EQ(Field().At({5, 3}).Reason, OccupyReason::Obstacle); // until the move ends
+    EXPECT_EQ(Field().At({5, 3}).OccupyReason, OccupyReason::Obstacle); // until the move ends
     Seconds(0.5);
     ASSERT_TRUE(run->Done);
     EXPECT_EQ(enemy->Position, Cell(5, 3));
-    EXPECT_EQ(Field().At({5, 3}).Reason, OccupyReason::Character);
+    EXPECT_EQ(Field().At({5, 3}).OccupyReason, OccupyReason::Character);
     EXPECT_EQ(Obstacles().Obstacles().size(), 4u);
 }
 
@@ -157,7 +158,7 @@ TEST_F(CharactersTest, AnEnemyStepsOntoTheDefendersCellAndTheDefenderStays) {
     Seconds(1.1);
     ASSERT_TRUE(run->Done);
     EXPECT_EQ(enemy->Position, Cell(6, 1));
-    EXPECT_EQ(Field().At({6, 1}).Reason, OccupyReason::Character);
+    EXPECT_EQ(Field().At({6, 1}).OccupyReason, OccupyReason::Character);
     EXPECT_EQ(Obstacles().Defender()->GetTransform().Position(), defenderAt);
 
     // On the last column it keeps its cell turn after turn, hopping in place.
@@ -167,7 +168,44 @@ TEST_F(CharactersTest, AnEnemyStepsOntoTheDefendersCellAndTheDefenderStays) {
     Seconds(0.6);
     EXPECT_TRUE(again->Done);
     EXPECT_EQ(enemy->Position, Cell(6, 1));
-    EXPECT_EQ(Field().At({6, 1}).Reason, OccupyReason::Character);
+    EXPECT_EQ(Field().At({6, 1}).OccupyReason, OccupyReason::Character);
+}
+
+TEST_F(CharactersTest, ACancelledStepStopsWhereItStandsAndKeepsItsCell) {
+    auto stepping = Spawn({4, 3}); // in front of the snowball on (5, 3)
+    auto dying = Spawn({1, 1});
+    dying->Health = 1;
+    std::vector<HexSubPath> hit{{{1, 1}, 0}};
+    ASSERT_EQ(Characters().ApplyActionsForCharactersAndModifyHexPositions(hit).size(), 1u); // out of the step
+    const auto start = FigurePosition(stepping);
+    auto* oldPivot = &Field().GetPivotForCharacter({4, 3}).GetSceneObject();
+    std::shared_ptr<Mb::Logic::ObstacleData> snowball;
+    ASSERT_TRUE(Obstacles().HasObstacle({5, 3}, snowball));
+    Engine::Ref<Engine::SceneObject> snowballObject(&snowball->Behaviour()->GetSceneObject());
+    Engine::Tasks::CancellationSource source;
+    auto step = Start([this, token = source.Token()] { return Waves().MoveCharactersAsync(token); });
+    auto kill = Start([this, dying, token = source.Token()] { return Characters().KillCharacterAsync(dying, token); });
+    Seconds(0.3);
+    source.Cancel();
+    Frames(2);
+    const auto stopped = FigurePosition(stepping);
+    Seconds(1.5);
+
+    // The figure stays where its glide stopped, short of the next cell.
+    EXPECT_NEAR(glm::distance(FigurePosition(stepping), stopped), 0.0f, 1e-5f);
+    EXPECT_GT(stopped.x, start.x + 0.01f);
+    EXPECT_LT(stopped.x, Field().GetPivotForCharacter({5, 3}).Position().x - 0.01f);
+    EXPECT_EQ(&stepping->Behaviour()->GetTransform().Parent()->GetSceneObject(), oldPivot);
+    // Its old cell was left, the new one never reached; the snowball and the dying enemy's cell
+    // stay as they were.
+    EXPECT_EQ(stepping->Position, Cell(4, 3));
+    EXPECT_EQ(Field().At({4, 3}).OccupyReason, OccupyReason::None);
+    EXPECT_EQ(Field().At({5, 3}).OccupyReason, OccupyReason::Obstacle);
+    EXPECT_TRUE(snowballObject.Get());
+    EXPECT_TRUE(Obstacles().HasObstacle({5, 3}, snowball));
+    EXPECT_EQ(Field().At({1, 1}).OccupyReason, OccupyReason::Character);
+    EXPECT_FALSE(step->Done && !step->Failure);
+    EXPECT_FALSE(kill->Done && !kill->Failure);
 }
 
 TEST_F(CharactersTest, ATapPicksTheTileUnderTheFingerOrUnderTheEnemyStandingOnIt) {
@@ -237,7 +275,21 @@ TEST(CharacterDefinitions, AMissingDefenderOrEnemyKindFailsWhereItIsNeeded) {
         CharacterDefinitionsProbe probe(SevenByFive(R"({"Characters": {"Marrowby": {"ObjectTemplate": "MarrowbyChar"}}})"));
         probe.StartField(true);
         EXPECT_THROW(probe.Characters().SpawnCharacter(probe.Field().GetPivotForCharacter({1, 1}), {1, 1}), Engine::InvalidOperationException);
-        EXPECT_EQ(probe.Field().At({1, 1}).Reason, OccupyReason::None);
+        EXPECT_EQ(probe.Field().At({1, 1}).OccupyReason, OccupyReason::None);
+    }
+    {
+        // No obstacle kind for the wall: the pick names nothing, which the resource manager refuses.
+        CharacterDefinitionsProbe probe(SevenByFive(CharactersText, R"({"Obstacles": {}})"));
+        probe.StartField();
+        EXPECT_THROW(probe.Obstacles().Initialize(), Core::Runtime::ResourceStorage::ResourceSystemException);
+    }
+    {
+        // A field of one row has no defender cell (W - 1, 1).
+        auto options = SevenByFive();
+        options.Resources["Definitions/Marrowby/Levels"] = LevelsText(FullGrid(3, 1), {});
+        CharacterDefinitionsProbe probe(options);
+        probe.StartField();
+        EXPECT_THROW(probe.Obstacles().Initialize(), Engine::ArgumentOutOfRangeException);
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(HexFieldTest, EveryVisibleCellGetsATileAndTheWallAndDefenderCellsAreIndes
         const auto& data = Field().At(cell);
         ASSERT_TRUE(data.Behaviour()) << cell.x << "," << cell.y;
         ++tiles;
-        EXPECT_EQ(data.Reason, OccupyReason::None);
+        EXPECT_EQ(data.OccupyReason, OccupyReason::None);
         bool isProtected = std::ranges::find(wall, cell) != wall.end() || cell == Cell(5, 1);
         if (isProtected) {
             EXPECT_EQ(*data.Type(), "Indestructable");
@@ -73,6 +73,8 @@ TEST_F(HexFieldTest, CellsLieOnTheOffsetLayout) {
     EXPECT_NEAR(even.x, 2.0f, 1e-5f);
     EXPECT_NEAR(even.z, 1.6f, 1e-5f);
     EXPECT_EQ(positions.GetPositionOnField({1, 1}, 0.7f).y, 0.7f);
+    // Only rows whose remainder is 1 are shifted; a row before the field's first is not.
+    EXPECT_NEAR(positions.GetPositionOnField({2, -1}, 0.0f).x, 2.0f, 1e-5f);
 }
 
 TEST_F(HexFieldTest, NeighboursComeInTheOrderOfTheirRowsTable) {
@@ -205,7 +207,7 @@ TEST_F(HexFieldTest, ARefillGrowsNewDestructableTilesTogetherAndClearsTheCells) 
     auto* second = Field().At({2, 3}).Behaviour();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, oldTile);
-    EXPECT_EQ(Field().At({1, 1}).Reason, OccupyReason::None);
+    EXPECT_EQ(Field().At({1, 1}).OccupyReason, OccupyReason::None);
     EXPECT_NE(*Field().At({1, 1}).Type(), "Indestructable");
     Seconds(0.5);
     float scale = first->GetTransform().LocalScale().x;

@@ -51,7 +51,7 @@ protected:
     // Every cell without an enemy or a wall gets the view.
     void PaintFree(const std::string& type) {
         for (const auto& cell : CellsWhere([](Cell, const Mb::Logic::HexData& data) {
-                 return !data.IsHole() && data.Reason == OccupyReason::None;
+                 return !data.IsHole() && data.OccupyReason == OccupyReason::None;
              }))
             Paint(cell, type);
     }
@@ -86,7 +86,7 @@ TEST_F(WavesTest, TheOpeningShowsTheDefenderThenBringsTheWaveAndItsFirstStep) {
         {"close-up ends", 3.0, When([&] { return closeUp.Priority == 0; })},
         {"warning", 4.1, When([&] { return warning->Enabled(); })},
         {"enemies appear", 5.1, When([&] { return Characters().LiveCharacters() == 3; })},
-        {"first step begins", 5.8, When([&] { return Field().At({0, 3}).Reason == OccupyReason::None; })},
+        {"first step begins", 5.8, When([&] { return Field().At({0, 3}).OccupyReason == OccupyReason::None; })},
         {"taps accepted", 6.8, When([&] { return !Waves().IsWaveSwitching(); })},
     };
     for (const auto& step : steps) EXPECT_NEAR(step.Actual, step.At, 0.05) << step.What;
@@ -195,8 +195,50 @@ TEST_F(WavesTest, ALoneTileWhoseEnemySurvivesOnlyCostsItOneHealth) {
     EXPECT_FALSE(figure.Get());
     EXPECT_EQ(Characters().LiveCharacters(), 2);
     When([this] { return !Waves().IsWaveSwitching(); });
-    EXPECT_EQ(Field().At({2, 3}).Reason, OccupyReason::None);
+    EXPECT_EQ(Field().At({2, 3}).OccupyReason, OccupyReason::None);
     EXPECT_EQ(Waves().WaveIndex(), 2);
+}
+
+TEST_F(WavesTest, WhenTheTappedEnemySurvivesTheNextRingSinksAtOnce) {
+    StartModule();
+    FinishOpening();
+    // The enemy on (1, 3) stands on the tapped tile; (2, 3) and (3, 3) carry its view, one and
+    // two steps away.
+    Cell enemyCell{1, 3};
+    auto type = *Field().At(enemyCell).Type();
+    PaintFree(type == "Stone" ? "Sand" : "Stone");
+    Paint({2, 3}, type);
+    Paint({3, 3}, type);
+    const std::vector<Cell> line{{2, 3}, {3, 3}};
+    std::vector<Engine::Ref<Engine::SceneObject>> tiles;
+    for (const auto& cell : line) tiles.emplace_back(&Field().At(cell).Behaviour()->GetSceneObject());
+    auto* tapped = Field().At(enemyCell).Behaviour();
+    std::shared_ptr<Mb::Logic::CharacterData> enemy;
+    for (const auto& character : Characters().Characters())
+        if (character->Position == enemyCell) enemy = character;
+    ASSERT_TRUE(enemy);
+
+    const double tap = Now();
+    Waves().HandleHexClicked(tapped);
+    std::vector<double> starts(line.size(), -1.0);
+    while (Waves().IsWaveSwitching() && Now() - tap < 5.0) {
+        Tick();
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            auto* object = tiles[i].Get();
+            if (starts[i] < 0.0 && object && object->GetTransform().Position().y < 0.0f) starts[i] = Now() - tap;
+        }
+    }
+    const double ended = Now() - tap;
+    // Only the distances 1 and 2 are left: they are the rings 0 and 1.
+    EXPECT_LT(starts[0], 0.06);
+    EXPECT_GE(starts[0], 0.0);
+    EXPECT_NEAR(starts[1] - starts[0], 0.2, 0.04);
+    // 1.2 s of sinking, 1 s of refilling, 1 s of moving.
+    EXPECT_NEAR(ended, 3.2, 0.06);
+    EXPECT_EQ(enemy->Health, 1);
+    EXPECT_EQ(Field().At(enemyCell).Behaviour(), tapped); // neither sunk nor refilled
+    for (const auto& cell : line) EXPECT_NE(Field().At(cell).Behaviour(), nullptr);
+    EXPECT_EQ(enemy->Position, Cell(2, 3));
 }
 
 TEST_F(WavesTest, TilesUnderTheWallOrTheDefenderCanNotBeTapped) {

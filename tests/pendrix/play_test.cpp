@@ -207,6 +207,23 @@ TEST_F(PendrixPlayTest, TheStripScrollsByOneBasketPerPressAndStartsAtTheLeftOnEv
     }
 }
 
+TEST_F(PendrixPlayTest, TheTutorialTargetIsTheFirstBasketWidgetFullyInViewElseTheFirstOne) {
+    StartPlaying();
+    ToSecondLevel();
+    FinishLevel();
+    auto* strip = GameScreen()->Strip();
+    ASSERT_EQ(strip->Baskets().size(), 4u) << "a row wider than the strip";
+    auto widget = [strip](std::size_t i) -> Engine::Transform* { return &Engine::Ui::RectOf(strip->Baskets()[i]->GetSceneObject()); };
+    EXPECT_EQ(strip->GetTargetForTutorialSelectBasket(), widget(0));
+    strip->ScrollView()->SetHorizontalNormalizedPosition(1.0f);
+    EXPECT_EQ(strip->GetTargetForTutorialSelectBasket(), widget(1)) << "the first widget is partly scrolled out";
+    // A viewport narrower than one widget shows none of them whole.
+    auto& viewport = Engine::Ui::RectOf(strip->ScrollView()->GetSceneObject());
+    viewport.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    viewport.SetSize({100.0f, 200.0f});
+    EXPECT_EQ(GameScreen()->GetTargetForTutorialSelectBasket(), widget(0));
+}
+
 TEST_F(PendrixPlayTest, TheCoinCounterCountsUpAndATwoChangeRunEndsOnTheNewestAmount) {
     StartPlaying();
     auto* counter = GameScreen()->Currency();

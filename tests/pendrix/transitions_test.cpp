@@ -12,6 +12,7 @@
 #include "engine/console/DebugConsole.h"
 #include "engine/log/EngineLog.h"
 #include "engine/scene/Scene.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 
@@ -97,8 +98,11 @@ TEST_F(PendrixTransitionTest, AStageEndShowsTheWinDialogWhoseContinueActsOnceAnd
     FinishLevel();
     FinishLevel();
     FillBox();
+    std::size_t eventsWhenCredited = 99;
+    State()->Currency()->OnAmountChanged().Subscribe([&] { eventsWhenCredited = Events("CompleteLevel").size(); });
     Click(GameScreen()->ButtonOk());
     RunFrames(3);
+    EXPECT_EQ(eventsWhenCredited, 3u) << "a stage's last level is reported before the stage command runs";
     auto* win = Win();
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->LabelTitle()->GetText(), "Stage complete!");
@@ -122,6 +126,11 @@ TEST_F(PendrixTransitionTest, AStageEndShowsTheWinDialogWhoseContinueActsOnceAnd
     EXPECT_EQ(Content(continued[0]), nlohmann::json::parse(R"({"stage": 0})"));
     EXPECT_EQ(Scene().LunchBoxes().size(), 1u);
     EXPECT_EQ(Scene().LunchBoxes()[0]->Id, "Wide");
+    // A stage of one level: its box at tower-local height 0, the tower at the pivot.
+    EXPECT_NEAR(Scene().LunchBoxes()[0]->Box->GetTransform().LocalPosition().y, 0.0f, 1e-5);
+    const glm::vec3 pivot = Get<Pd::SceneProvider::PendrixSceneProvider>()->PivotLunchBoxTower()->GetTransform().Position();
+    const glm::vec3 tower = Scene().LunchBoxTower()->GetTransform().Position();
+    EXPECT_NEAR(glm::distance(tower, pivot), 0.0f, 1e-5);
     EXPECT_EQ(GameScreen()->Strip()->Baskets().size(), 2u);
     EXPECT_TRUE(Placing().PlacedItems().empty());
     EXPECT_EQ(Placing().Occupied(), Defs().LunchBox("Wide").Map);
@@ -168,7 +177,10 @@ TEST_F(PendrixTransitionTest, EndingTheModuleDuringATransitionStopsItQuietly) {
     FillBox();
     Click(GameScreen()->ButtonOk());
     RunSeconds(1.5f);
+    const void* logic = &Levels();
+    ASSERT_TRUE(Engine::Tweening::IsTweening(logic)) << "the box is fading";
     Stop();
+    EXPECT_FALSE(Engine::Tweening::IsTweening(logic)) << "the logic's tweens are killed with it";
     RunSeconds(3.0f);
     EXPECT_TRUE(Failures->Messages.empty());
     EXPECT_EQ(Events("CompleteLevel").size(), 0u);
@@ -255,6 +267,8 @@ TEST_F(PendrixSoftTutorialTest, ASelectedBasketWithoutSlotsShowsNothing) {
     ClickBasket(0);
     ASSERT_EQ(Placing().BasketIndex(), 0);
     ASSERT_TRUE(Placing().Slots().Slots().empty());
+    EXPECT_FLOAT_EQ(Scene().Baskets()[0].Root->GetTransform().LocalScale().x, 1.5f) << "selected all the same";
+    EXPECT_EQ(Shell.Audio->CountOf("BasketSelect"), 2);
     EXPECT_EQ(Placing().GetFirstSlotWorldPosition(), std::nullopt);
     Tutorial()->ShowTutorialForSlot();
     EXPECT_FALSE(HandShown());
@@ -433,15 +447,21 @@ TEST_F(PendrixPlayTouchTest, ItemMaterialsCopyTheRenderersColourTextureAndSmooth
     auto* renderer = object->AddComponent<Engine::Render::MeshRenderer>();
     auto source = std::make_shared<Engine::Assets::Material>();
     source->Name = "Glaze";
-    source->MainColor = Engine::Color::Red();
-    source->MainTexture = std::make_shared<Engine::Render::Texture>(2, 2);
+    using MaterialIds = Pd::Logic::SceneBuilding::MaterialBuildLogic;
+    source->SetColor(MaterialIds::BaseColor(), Engine::Color::Red());
+    source->SetTexture(MaterialIds::BaseMap(), std::make_shared<Engine::Render::Texture>(2, 2));
+    source->SetColor(Engine::Assets::Material::PropertyToId("_EmissionColor"), Engine::Color::Green());
     source->SetFloat(Engine::Assets::Material::PropertyToId("_Smoothness"), 0.8f);
+    ASSERT_EQ(source->MainColor, Engine::Color::Red()) << "\"_BaseColor\" is the colour renderers draw with";
     object->AddComponent<Engine::Render::MeshMaterial>()->Material = source;
     auto materials = Get<Pd::Logic::SceneBuilding::MaterialBuildLogic>()->BuildItemMaterials(*renderer);
     ASSERT_EQ(materials.size(), 1u);
     EXPECT_EQ(materials[0]->Name, "Item0_Glaze");
     EXPECT_EQ(materials[0]->MainColor, Engine::Color::Red());
+    EXPECT_EQ(materials[0]->GetTexture(MaterialIds::BaseMap()), source->MainTexture);
     EXPECT_EQ(materials[0]->MainTexture, source->MainTexture);
+    EXPECT_EQ(materials[0]->GetColor(Engine::Assets::Material::PropertyToId("_EmissionColor")), Engine::Color::Clear())
+        << "only colour, texture and smoothness are taken over";
     EXPECT_FLOAT_EQ(materials[0]->GetFloat(Pd::Logic::SceneBuilding::MaterialBuildLogic::Smoothness()), 0.8f);
     // The lunch-box material is a copy of its own, so fading one box fades no other.
     auto a = Get<Pd::Logic::SceneBuilding::MaterialBuildLogic>()->BuildLunchBoxMaterial(Engine::Color::Blue());

@@ -57,7 +57,8 @@ void PositionsHelperLogic::Inject(Engine::Di::Injector& injector) { _defs = inje
 void PositionsHelperLogic::Initialize() { _fieldDef = _defs->Field; }
 
 glm::vec3 PositionsHelperLogic::GetPositionOnField(Cell cell, float shiftHeight) const {
-    float shift = (cell.y % 2 == 1 || cell.y % 2 == -1) ? _fieldDef.Width * 0.5f : 0.0f;
+    // The remainder keeps its sign: only the odd rows on the field's side of row 0 are shifted.
+    float shift = cell.y % 2 == 1 ? _fieldDef.Width * 0.5f : 0.0f;
     return {_fieldDef.Width * static_cast<float>(cell.x) + shift, shiftHeight, _fieldDef.Height * static_cast<float>(cell.y)};
 }
 
@@ -152,12 +153,12 @@ Cell HexFieldLogic::GetPlaceForMovingForward(Cell cell) const {
     static const std::vector<Cell> forward{{1, 0}};
     std::vector<HexSubPath> result;
     HexFieldUtils::SearchWidth(
-        _data, HexSubPath(cell, 0), result, [](const HexData& data) { return data.Reason != OccupyReason::Character; }, &forward);
+        _data, HexSubPath(cell, 0), result, [](const HexData& data) { return data.OccupyReason != OccupyReason::Character; }, &forward);
     if (result.empty()) return cell;
     return Core::Runtime::Helpers::GetRandomElement(result).Position;
 }
 
-void HexFieldLogic::ChangePositionOccupyReason(Cell cell, OccupyReason reason) { DataAt(cell).Reason = reason; }
+void HexFieldLogic::ChangePositionOccupyReason(Cell cell, OccupyReason reason) { DataAt(cell).OccupyReason = reason; }
 
 std::vector<Cell> HexFieldLogic::GetObstaclePlaces() const {
     const auto& visibility = FirstLevel().Visibility;
@@ -184,7 +185,7 @@ Engine::Transform& HexFieldLogic::GetPivotForCharacter(Cell cell) const {
 }
 
 bool HexFieldLogic::CanBeClicked(const Behaviours::HexBehaviour& tile) const {
-    return DataAt(GetPositionByHexBehaviour(tile)).Reason < OccupyReason::Obstacle;
+    return DataAt(GetPositionByHexBehaviour(tile)).OccupyReason < OccupyReason::Obstacle;
 }
 
 Cell HexFieldLogic::GetPositionByHexBehaviour(const Behaviours::HexBehaviour& tile) const {
@@ -226,7 +227,7 @@ void HexFieldLogic::CreateHex(int x, int y, const std::string& type) {
 std::vector<HexSubPath> HexFieldLogic::FindAllWithTheSameType(Cell cell) const {
     const auto start = DataAt(cell).Type();
     std::vector<HexSubPath> result{HexSubPath(cell, 0)};
-    auto sameType = [&start](const HexData& data) { return data.Type() == start && data.Reason < OccupyReason::Obstacle; };
+    auto sameType = [&start](const HexData& data) { return data.Type() == start && data.OccupyReason < OccupyReason::Obstacle; };
     for (std::size_t index = 0; index < result.size(); ++index) HexFieldUtils::SearchWidth(_data, result[index], result, sameType);
     return result;
 }

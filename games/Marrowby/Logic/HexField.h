@@ -43,7 +43,8 @@ public:
     Behaviours::HexBehaviour* Behaviour() const { return _behaviour.Get(); }
     bool IsHole() const { return !_type.has_value(); }
 
-    OccupyReason Reason = OccupyReason::None;
+    // What stands on the cell; qualified, as the member carries the type's name.
+    Logic::OccupyReason OccupyReason = Logic::OccupyReason::None;
 
 private:
     std::optional<std::string> _type;

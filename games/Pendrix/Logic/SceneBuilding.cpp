@@ -52,24 +52,23 @@ MaterialBuildLogic::MaterialBuildLogic() { DependencyScope::Game().Inject(*this)
 
 void MaterialBuildLogic::Inject(Engine::Di::Injector& injector) { _resourceManager = injector.Resolve<ResourceManager>(); }
 
-// A material's colour and texture are its "_BaseColor" and "_BaseMap".
 std::shared_ptr<Material> MaterialBuildLogic::BuildLunchBoxMaterial(Engine::Color color) const {
     auto material = std::make_shared<Material>(*_resourceManager->LoadResourcePreloaded<Material>(LunchBoxMaterialName));
-    material->MainColor = color;
+    material->SetColor(BaseColor(), color);
     return material;
 }
 
 Engine::Tweening::Tweener<float> MaterialBuildLogic::BuildTweenAlphaToZero(const std::shared_ptr<Material>& material) const {
     Engine::Deref(material.get(), "material");
-    const Engine::Color start = material->MainColor;
+    const Engine::Color start = material->GetColor(BaseColor());
     std::weak_ptr<Material> weak = material;
     return Engine::Tweening::To(
         [weak, start] {
             auto alive = weak.lock();
-            return alive ? alive->MainColor.a : start.a;
+            return alive ? alive->GetColor(BaseColor()).a : start.a;
         },
         [weak, start](float alpha) {
-            if (auto alive = weak.lock()) alive->MainColor = Engine::Color{start.r, start.g, start.b, alpha};
+            if (auto alive = weak.lock()) alive->SetColor(BaseColor(), Engine::Color{start.r, start.g, start.b, alpha});
         },
         0.0f, 1.0f);
 }
@@ -82,8 +81,8 @@ std::vector<std::shared_ptr<Material>> MaterialBuildLogic::BuildItemMaterials(co
         auto copy = std::make_shared<Material>(*itemMaterial);
         copy->Name = "Item" + std::to_string(index) + "_" + (source ? source->Name : std::string());
         if (source) {
-            copy->MainColor = source->MainColor;
-            copy->MainTexture = source->MainTexture;
+            copy->SetColor(BaseColor(), source->GetColor(BaseColor()));
+            copy->SetTexture(BaseMap(), source->GetTexture(BaseMap()));
             copy->SetFloat(Smoothness(), source->GetFloat(Smoothness()));
         }
         materials.push_back(std::move(copy));
