@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace App {
 
@@ -29,6 +30,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
                 break;
             }
             result.Frames = frames;
+        } else if (argument == "--seed") {
+            auto text = value("--seed");
+            if (!text) break;
+            std::uint32_t seed = 0;
+            auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seed);
+            if (error != std::errc() || end != text->data() + text->size()) {
+                result.Error = "--seed needs a whole number from 0 to 4294967295, got '" + *text + "'";
+                break;
+            }
+            result.Seed = seed;
         } else if (argument == "--data-dir") {
             if (auto text = value("--data-dir")) result.DataDirectory = *text;
         } else if (argument == "--set") {
@@ -43,6 +54,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             if (auto text = value("--script")) result.ScriptFile = *text;
         } else if (argument == "--dump-ui") {
             if (auto text = value("--dump-ui")) result.DumpUiFile = *text;
+        } else if (argument == "--dump-scene") {
+            if (auto text = value("--dump-scene")) result.DumpSceneFile = *text;
         } else if (argument == "--screenshot") {
             if (auto text = value("--screenshot")) result.ScreenshotFile = *text;
         } else {
@@ -62,7 +75,10 @@ std::string CommandLine::Usage() {
            "  --set Field=Value   override a field of ApplicationSettings for this run\n"
            "                      (GameId, DebugConsoleAvailable, SendAnalytics, Attribution.Debug, ...)\n"
            "  --script FILE       run an automation script (wait, click, tap, drag, key, type, console)\n"
+           "  --seed N            seed the random source, so that a scripted run repeats exactly\n"
            "  --dump-ui FILE      write the view tree as JSON when the run ends\n"
+           "  --dump-scene FILE   write the scene objects (path, active, world position, components)\n"
+           "                      as JSON when the run ends\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends (black when headless)\n"
            "  --help              show this text\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The host's command line, for players, testers and automated runs.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct CommandLine {
     std::vector<std::string> SettingOverrides; // Field=Value
     std::optional<std::string> ScriptFile;
     std::optional<std::string> DumpUiFile;
+    std::optional<std::string> DumpSceneFile;
+    std::optional<std::uint32_t> Seed; // a repeatable random source for scripted runs
     std::optional<std::string> ScreenshotFile; // the last frame as PNG, written when the run ends
     bool Help = false;
     std::string Error; // set when the arguments could not be read

@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/assets/AssetCatalogue.h"
+#include "engine/base/Random.h"
 #include "engine/console/DebugConsole.h"
 #include "engine/log/EngineLog.h"
 #include "engine/loop/Application.h"
@@ -21,6 +22,7 @@
 #include "engine/particles/SequencePlayers.h"
 #include "engine/storage/KeyValueStore.h"
 #include "shell/automation/AutomationScript.h"
+#include "shell/automation/SceneDump.h"
 #include "shell/automation/UiDump.h"
 #include "shell/startup/AppInitializer.h"
 #include "shell/startup/AppManager.h"
@@ -62,6 +64,8 @@ int Run(const App::CommandLine& commandLine) {
     Engine::Application::SetPersistentDataPath(dataDirectory.string());
     Engine::Storage::KeyValueStore::SetCurrent(Engine::Storage::KeyValueStore::OpenIn(dataDirectory));
     App::Runtime::StartupOptions::SetSettingOverrides(commandLine.SettingOverrides);
+
+    if (commandLine.Seed) Engine::Random::SeedForTests(*commandLine.Seed);
 
     std::optional<App::Runtime::Automation::AutomationScript> script;
     if (commandLine.ScriptFile) {
@@ -116,6 +120,10 @@ int Run(const App::CommandLine& commandLine) {
         auto* manager = App::Runtime::AppInitializer::CurrentManager();
         if (manager && manager->History()) dump << App::Runtime::Automation::DumpUi(*manager->History(), App::Runtime::Ui::UiLayers::AllLayers());
         else dump << "{\"layers\":[]}";
+    }
+    if (commandLine.DumpSceneFile) {
+        std::ofstream dump(*commandLine.DumpSceneFile);
+        dump << App::Runtime::Automation::DumpScenes(world.Scenes());
     }
     bool screenshotFailed = false;
     if (commandLine.ScreenshotFile) {

@@ -1,6 +1,6 @@
 #pragma once
-// The one process-wide random source. The system never seeds it; tests do, through
-// SeedForTests, so that runs repeat.
+// The one process-wide random source. The game never seeds it; tests and scripted runs of the
+// host (--seed) do, through SeedForTests, so that runs repeat.
 #include <cstdint>
 #include <string>
 

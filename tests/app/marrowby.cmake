@@ -15,13 +15,18 @@ add_test(NAME app_marrowby_confirm_privacy COMMAND ${CMAKE_COMMAND} -DWORK=${CMA
 add_test(NAME app_marrowby_next_launch COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_marrowby_privacy -DKEEP_DATA=ON
          -DFRAMES=200 -DSCRIPT=${marrowby_scripts}/marrowby_launch_from_login.script
          "-DEXPECT_LAYER_VIEW=Screen:ScreenMarrowby" "-DEXPECT_NO_LAYER_VIEW=Dialog:DialogMarrowbyPrivacyPolicy" ${marrowby_check})
-# The scripted play: every tap is handled without a failure reaching the error pipeline (which
-# would fail the run and open the error dialog). The same script is run in-process by
-# test_marrowby, which checks the damage, the steps and the turn count it causes.
+# The scripted play under a fixed seed (the refilled tiles are random): every tap is handled
+# without a failure reaching the error pipeline (which would fail the run and open the error
+# dialog), and the scene at the end shows what the taps did: the enemy of row 3 was killed, the
+# one of row 1 walked from column 1 to column 4 in three turns, the one of row 5 waits before its
+# hole on column 1. The same script runs in-process in test_marrowby, which also checks the
+# health and the turn count.
 add_test(NAME app_marrowby_play COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_marrowby_play
-         -DFRAMES=2000 -DSCRIPT=${marrowby_scripts}/marrowby_play.script "-DARGS=--set\;GameId=Marrowby"
+         -DFRAMES=2000 -DSCRIPT=${marrowby_scripts}/marrowby_play.script "-DARGS=--set\;GameId=Marrowby\;--seed\;7"
          "-DEXPECT_LAYER_VIEW=Screen:ScreenMarrowby"
-         "-DEXPECT_NO_LAYER_VIEW=Dialog:DialogMarrowbyPrivacyPolicy\;Error:DialogSystemError" ${marrowby_check})
+         "-DEXPECT_NO_LAYER_VIEW=Dialog:DialogMarrowbyPrivacyPolicy\;Error:DialogSystemError"
+         "-DEXPECT_SCENE_COUNT=Monstro:2\;MarrowbyChar:1"
+         "-DEXPECT_SCENE_OBJECT=Monstro@4500,0,866\;Monstro@1500,0,4330" ${marrowby_check})
 set_tests_properties(app_marrowby_from_login app_marrowby_direct app_marrowby_confirm_privacy app_marrowby_next_launch
                      app_marrowby_play PROPERTIES TIMEOUT 180)
 set_tests_properties(app_marrowby_confirm_privacy PROPERTIES FIXTURES_SETUP marrowby_confirmed)

@@ -1,0 +1,56 @@
+#include "shell/automation/SceneDump.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace App::Runtime::Automation {
+
+namespace {
+
+std::string ClassName(const Engine::Component& component) {
+    const char* mangled = typeid(component).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? demangled.get() : mangled;
+}
+
+void DumpObject(Engine::SceneObject& object, const std::string& parentPath, nlohmann::ordered_json& objects) {
+    // An object already destroyed this frame is gone for the game; the dump leaves it out too.
+    if (object.IsDestroyRequested()) return;
+    std::string path = parentPath.empty() ? object.Name() : parentPath + "/" + object.Name();
+    auto position = object.GetTransform().Position();
+    // Millimetres are enough to tell cells apart and keep float noise out of the checks.
+    auto rounded = [](float value) { return std::round(static_cast<double>(value) * 1000.0) / 1000.0 + 0.0; };
+    nlohmann::ordered_json components = nlohmann::ordered_json::array();
+    for (const auto& component : object.Components()) {
+        if (component) components.push_back(ClassName(*component));
+    }
+    objects.push_back({{"path", path},
+                       {"active", object.ActiveInHierarchy()},
+                       {"position", {rounded(position.x), rounded(position.y), rounded(position.z)}},
+                       {"components", std::move(components)}});
+    for (int i = 0; i < object.ChildCount(); ++i) DumpObject(*object.Child(i), path, objects);
+}
+
+} // namespace
+
+std::string DumpScenes(const Engine::SceneManager& scenes) {
+    nlohmann::ordered_json dumped = nlohmann::ordered_json::array();
+    for (auto* scene : scenes.LoadedScenes()) {
+        nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+        for (auto* root : scene->RootObjects()) DumpObject(*root, "", objects);
+        dumped.push_back({{"name", scene->Name()}, {"objects", std::move(objects)}});
+    }
+    return nlohmann::ordered_json{{"scenes", std::move(dumped)}}.dump(1);
+}
+
+} // namespace App::Runtime::Automation

@@ -1,0 +1,13 @@
+#pragma once
+// The scene graph as JSON, for testers and automated checks: per loaded scene, every object,
+// parents first, with its path from its root, active flag, world position and component classes.
+// The view dump shows what the screen offers; this shows what the game world holds.
+#include <string>
+
+#include "engine/scene/Scene.h"
+
+namespace App::Runtime::Automation {
+
+std::string DumpScenes(const Engine::SceneManager& scenes);
+
+} // namespace App::Runtime::Automation

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "shell/automation/SceneDump.h"
+#include "support/HeadlessWorld.h"
+
+namespace {
+
+const nlohmann::json* Find(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& scene : dump["scenes"]) {
+        for (const auto& object : scene["objects"]) {
+            if (object["path"] == path) return &object;
+        }
+    }
+    return nullptr;
+}
+
+TEST(SceneDumpTest, ListsObjectsParentsFirstWithWorldPositionsAndComponentClasses) {
+    Testing::HeadlessWorld world;
+    auto* field = Engine::SceneObject::Create("Field");
+    field->GetTransform().SetPosition({1.0f, 0.0f, 0.0f});
+    auto* tile = Engine::SceneObject::Create("Tile", field);
+    tile->GetTransform().SetLocalPosition({0.5f, 0.0f, 0.8660254f});
+    tile->AddComponent<Engine::Render::MeshFilter>();
+    auto* hidden = Engine::SceneObject::Create("Hidden", field);
+    hidden->SetActive(false);
+    Engine::Destroy(Engine::SceneObject::Create("Gone", field));
+
+    auto dump = nlohmann::json::parse(App::Runtime::Automation::DumpScenes(world.Scenes()));
+
+    const auto* tileEntry = Find(dump, "Field/Tile");
+    ASSERT_NE(tileEntry, nullptr) << dump.dump(1);
+    // World position, rounded to millimetres.
+    EXPECT_EQ((*tileEntry)["position"], nlohmann::json::parse("[1.5, 0.0, 0.866]"));
+    EXPECT_EQ((*tileEntry)["components"], nlohmann::json::parse(R"(["Engine::Render::MeshFilter"])"));
+    EXPECT_TRUE((*tileEntry)["active"].get<bool>());
+    ASSERT_NE(Find(dump, "Field/Hidden"), nullptr);
+    EXPECT_FALSE((*Find(dump, "Field/Hidden"))["active"].get<bool>());
+    EXPECT_EQ(Find(dump, "Field/Gone"), nullptr) << "an object destroyed this frame is gone for the game";
+
+    // Parents come before their children.
+    const auto& objects = dump["scenes"][0]["objects"];
+    ASSERT_GE(objects.size(), 2u);
+    EXPECT_EQ(objects[0]["path"], "Field");
+    EXPECT_EQ(objects[1]["path"], "Field/Tile");
+}
+
+} // namespace
