@@ -20,8 +20,11 @@ bool Haptics::IsInitialized() { return State().Initialized; }
 bool Haptics::DeviceMeetsMinimumRequirements() { return State().Initialized && State().DeviceHasHaptics; }
 
 void Haptics::PlayPreset(HapticPreset preset) {
-    // No motor to drive on this platform: the request itself is all there is to keep.
-    State().Requested.push_back(preset);
+    // No motor to drive on this platform: the request itself is all there is to keep. A long
+    // session pulses on every move, so only the latest requests stay.
+    auto& requested = State().Requested;
+    if (requested.size() >= Haptics::KeptRequests) requested.erase(requested.begin());
+    requested.push_back(preset);
 }
 
 const std::vector<HapticPreset>& Haptics::RequestedPresets() { return State().Requested; }

@@ -2,6 +2,7 @@
 // The vibration service. A phone plays haptic patterns once its service is initialized and the
 // device meets the service's minimum platform requirements; a desktop has no vibration motor,
 // so it never meets them.
+#include <cstddef>
 #include <vector>
 
 #include "engine/base/TypeName.h"
@@ -21,7 +22,9 @@ public:
     // Plays a pattern on a device that meets the requirements; elsewhere it does nothing. Every
     // request is recorded, played or not, so a desktop run shows what a phone would have felt.
     static void PlayPreset(HapticPreset preset);
+    // The latest requests, oldest first, at most KeptRequests of them.
     static const std::vector<HapticPreset>& RequestedPresets();
+    static constexpr std::size_t KeptRequests = 64;
 
     static void ClearRequestedPresets();
 

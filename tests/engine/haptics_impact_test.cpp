@@ -24,4 +24,13 @@ TEST(HapticsImpact, EveryPresetRequestIsKeptInOrderWhetherOrNotTheDeviceCanPlayI
     EXPECT_TRUE(Haptics::RequestedPresets().empty());
 }
 
+TEST(HapticsImpact, OnlyTheLatestRequestsAreKept) {
+    Haptics::ResetForTests();
+    Haptics::PlayPreset(HapticPreset::Success);
+    for (std::size_t i = 0; i < Haptics::KeptRequests; ++i) Haptics::PlayPreset(HapticPreset::LightImpact);
+    EXPECT_EQ(Haptics::RequestedPresets().size(), Haptics::KeptRequests);
+    EXPECT_EQ(Haptics::RequestedPresets().front(), HapticPreset::LightImpact) << "the oldest request went first";
+    Haptics::ResetForTests();
+}
+
 } // namespace
