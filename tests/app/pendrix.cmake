@@ -26,6 +26,8 @@ set_tests_properties(app_pendrix_next_launch PROPERTIES FIXTURES_REQUIRED pendri
 
 # The played run: after the usual checks of the run, the analytics outbox and the stored record
 # must show where play ended (stage 3 is the first generated stage after three authored ones).
+# The script taps the generated stage's slots too, so the run is seeded: the seed decides that
+# stage, and pendrix_play.script says what to redo when the draws change.
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/app/pendrix_play_check.cmake [==[
 include(${RUN_AND_CHECK})
 file(READ ${WORK}/data/attribution-outbox.jsonl outbox)
@@ -35,7 +37,9 @@ foreach(expected
     [=["EventName":"CompleteLevel","Values":{"level":"2","stage":"0"}]=]
     [=["EventName":"CompleteLevel","Values":{"level":"0","stage":"1"}]=]
     [=["EventName":"ClickContinue","Values":{"stage":"2"}]=]
-    [=["EventName":"CompleteLevel","Values":{"level":"1","stage":"3"}]=])
+    [=["EventName":"CompleteLevel","Values":{"level":"0","stage":"3"}]=]
+    [=["EventName":"CompleteLevel","Values":{"level":"1","stage":"3"}]=]
+    [=["EventName":"ClickContinue","Values":{"stage":"3"}]=])
   string(FIND "${outbox}" "${expected}" at)
   if(at LESS 0)
     message(FATAL_ERROR "expected ${expected} in the analytics outbox:\n${outbox}")
@@ -56,8 +60,9 @@ if(NOT record MATCHES "\"Stage\": 3,[ \n]*\"Level\": 0,[ \n]*\"InVirtualMode\": 
   message(FATAL_ERROR "expected stage 3, level 0 in generated stages in the stored record:\n${record}")
 endif()
 ]==])
-add_test(NAME app_pendrix_play COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_pendrix_play -DFRAMES=1700
-         -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/app/pendrix_play.script "-DARGS=--set\;GameId=Pendrix\;--set\;SendAnalytics=true"
+add_test(NAME app_pendrix_play COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_pendrix_play -DFRAMES=2000
+         -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/app/pendrix_play.script
+         "-DARGS=--seed\;7\;--set\;GameId=Pendrix\;--set\;SendAnalytics=true"
          "-DEXPECT_LAYER_VIEW=Screen:ScreenPendrix" "-DEXPECT_NO_LAYER_VIEW=Dialog:DialogPrivacyPolicy\;Dialog:DialogWin"
          -DRUN_AND_CHECK=${CMAKE_CURRENT_SOURCE_DIR}/app/run_and_check.cmake -DGAMEHOST=$<TARGET_FILE:gamehost>
          -P ${CMAKE_CURRENT_BINARY_DIR}/app/pendrix_play_check.cmake)

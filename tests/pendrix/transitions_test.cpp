@@ -28,6 +28,12 @@ protected:
         const auto& entry = Scene().LunchBoxes()[static_cast<std::size_t>(level)];
         return entry ? entry->Top->GetComponentInChildren<Engine::Animation::Animator>(true) : nullptr;
     }
+    static Engine::Render::Bounds LidBounds(const Pd::Logic::SceneBuilding::LunchBoxesInfo& box) {
+        return box.Top->FindChild("Lid")->GetComponent<Engine::Render::MeshRenderer>()->WorldBounds();
+    }
+    static Engine::Render::Bounds BoxBounds(const Pd::Logic::SceneBuilding::LunchBoxesInfo& box) {
+        return box.Box->GetComponentInChildren<Engine::Render::MeshRenderer>(true)->WorldBounds();
+    }
     Engine::SceneObject* FindObject(const std::string& name) {
         for (auto* object : Shell.World.Scenes().AllObjects(false))
             if (object->Name() == name && !object->IsDestroyRequested()) return object;
@@ -49,6 +55,16 @@ TEST_F(PendrixTransitionTest, ALevelTransitionClosesTheLidFadesTheBoxRaisesTheTo
     ASSERT_NE(LidAnimator(0), nullptr);
     EXPECT_TRUE(firstBox.Top->ActiveSelf());
     EXPECT_EQ(LidAnimator(0)->GetCurrentStateInfo(0).Name, "CloseFromLeft");
+    {
+        // Swinging, the lid turns about the box's own left edge: the slab's lower left edge
+        // stays on the box's left rim, wherever the slab has turned to.
+        auto* swinging = firstBox.Top->FindChild("Lid");
+        auto& lidTransform = swinging->GetTransform();
+        auto lidMesh = swinging->GetComponent<Engine::Render::MeshFilter>()->SharedMesh()->GetBounds();
+        glm::vec3 hingeEdge = lidTransform.TransformPoint({lidMesh.Min().x, lidMesh.Min().y, 0.0f});
+        EXPECT_GT(glm::angle(lidTransform.LocalRotation()), 0.5f) << "still swinging";
+        EXPECT_NEAR(hingeEdge.x, BoxBounds(firstBox).Min().x, 1e-3);
+    }
     EXPECT_EQ(Shell.Audio->CountOf("BoxComplete"), 0);
     RunSeconds(0.6f);
     EXPECT_EQ(Shell.Audio->CountOf("BoxComplete"), 1) << "at three quarters of the closing";
@@ -61,6 +77,16 @@ TEST_F(PendrixTransitionTest, ALevelTransitionClosesTheLidFadesTheBoxRaisesTheTo
     ASSERT_NE(lid, nullptr);
     EXPECT_NEAR(glm::angle(lid->GetTransform().LocalRotation()), 0.0f, 1e-3) << "the lid lies shut on the box";
     EXPECT_NEAR(lid->GetTransform().LocalPosition().x, 0.0f, 1e-3);
+    {
+        // The first box is the small one: its lid covers it edge to edge, no wider.
+        auto lidBounds = LidBounds(firstBox);
+        auto boxBounds = BoxBounds(firstBox);
+        ASSERT_LT(boxBounds.Size().x, 5.0f) << "the first level's box must be narrower than the widest";
+        for (int axis : {0, 2}) {
+            EXPECT_NEAR(lidBounds.Min()[axis], boxBounds.Min()[axis], 1e-3) << "axis " << axis;
+            EXPECT_NEAR(lidBounds.Max()[axis], boxBounds.Max()[axis], 1e-3) << "axis " << axis;
+        }
+    }
     EXPECT_EQ(State()->Progress()->Level(), 0) << "nothing is recorded before the box is gone";
     RunSeconds(1.2f);
     EXPECT_FLOAT_EQ(firstBox.Material->MainColor.a, 0.0f);

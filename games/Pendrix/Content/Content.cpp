@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Layers.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/TouchPlane.h"
 #include "engine/scene/Scene.h"
@@ -53,44 +54,10 @@ CellGrid Grid(int columns, int rows, std::initializer_list<std::pair<int, int>> 
 
 // ---- meshes -----------------------------------------------------------------------------------
 
-struct MeshBuilder {
-    std::vector<glm::vec3> Vertices;
-    std::vector<glm::vec3> Normals;
-    std::vector<glm::vec4> Colors;
-    std::vector<int> Triangles;
-
-    void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, Color color) {
-        int base = static_cast<int>(Vertices.size());
-        for (auto v : {a, b, c, d}) {
-            Vertices.push_back(v);
-            Normals.push_back(normal);
-            Colors.emplace_back(color.r, color.g, color.b, color.a);
-        }
-        Triangles.insert(Triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-
-    // An axis-aligned box by its centre and size; each face shaded a little differently so the
-    // edges read without lighting.
-    void Box(glm::vec3 center, glm::vec3 size, Color color) {
-        glm::vec3 h = size * 0.5f;
-        auto p = [&](float x, float y, float z) { return center + glm::vec3(x * h.x, y * h.y, z * h.z); };
-        auto shade = [&](float f) { return Color{color.r * f, color.g * f, color.b * f, color.a}; };
-        Quad(p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), {0, 1, 0}, color);
-        Quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), {0, -1, 0}, shade(0.6f));
-        Quad(p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1), {0, 0, -1}, shade(0.85f));
-        Quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), {0, 0, 1}, shade(0.8f));
-        Quad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), {-1, 0, 0}, shade(0.75f));
-        Quad(p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), {1, 0, 0}, shade(0.7f));
-    }
-
-    std::shared_ptr<Engine::Render::Mesh> Build(std::string name) const {
-        auto mesh = std::make_shared<Engine::Render::Mesh>(std::move(name));
-        mesh->SetVertices(Vertices);
-        mesh->SetNormals(Normals);
-        mesh->SetColors(Colors);
-        mesh->SetTriangles(Triangles);
-        return mesh;
-    }
+// Every Pendrix shape is a box shaded a little differently on each face, so that its edges read
+// on the table whatever the light.
+struct MeshBuilder : Engine::Render::MeshBuilder {
+    void Box(glm::vec3 center, glm::vec3 size, Color color) { Engine::Render::MeshBuilder::Box(center, size, ShadedFaces(color)); }
 };
 
 Engine::SceneObject* AddMeshObject(Engine::SceneObject& parent, const char* name, const MeshBuilder& builder,
@@ -149,6 +116,10 @@ std::shared_ptr<const Engine::Animation::AnimatorController> LidController() {
     return controller;
 }
 
+// The lid's slab as built, for the widest box; the scene scales "Lid" to the box it closes.
+constexpr float LidHalfWidth = 2.5f * CellSize + 0.14f;
+constexpr float LidHalfDepth = 2.0f * CellSize + 0.14f;
+
 // The lid swings shut about the box's left or right edge, as its animator's state says.
 class LidSwingBehaviour : public Engine::Component {
 public:
@@ -162,7 +133,8 @@ public:
         bool fromRight = info.IsName("CloseFromRight");
         if (info.IsName("Open")) eased = 0.0f;
         float side = fromRight ? 1.0f : -1.0f;
-        const float halfWidth = 2.5f * CellSize + 0.14f;
+        // The hinge follows the slab's scale, so a lid fitted to a narrower box swings about that box's edge.
+        const float halfWidth = LidHalfWidth * lid->GetTransform().LocalScale().x;
         // Open: standing upright on its edge; shut: lying on the walls.
         float angle = (1.0f - eased) * (std::numbers::pi_v<float> * 0.5f) * -side;
         glm::quat rotation = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
@@ -175,7 +147,7 @@ public:
 
 void BuildLid(Engine::SceneObject& root) {
     MeshBuilder mesh;
-    mesh.Box({0.0f, 0.0f, 0.0f}, {5.0f * CellSize + 0.28f, 0.1f, 4.0f * CellSize + 0.28f}, Color{1.0f, 1.0f, 1.0f, 1.0f});
+    mesh.Box({0.0f, 0.0f, 0.0f}, {2.0f * LidHalfWidth, 0.1f, 2.0f * LidHalfDepth}, Color{1.0f, 1.0f, 1.0f, 1.0f});
     mesh.Box({0.0f, 0.08f, 0.0f}, {1.2f, 0.08f, 0.3f}, Color{0.85f, 0.85f, 0.85f, 1.0f});
     AddMeshObject(root, "Lid", mesh);
     root.AddComponent<Engine::Animation::Animator>(LidController());

@@ -33,6 +33,19 @@ Engine::SceneObject* InstantiateAt(const ResourceManager& resources, const std::
 void UseMaterial(Engine::SceneObject& object, const std::shared_ptr<Material>& material) {
     if (auto* renderer = object.GetComponentInChildren<Engine::Render::MeshRenderer>(true)) renderer->SetMaterial(material);
 }
+
+// One lid template serves every box: its slab "Lid" is scaled across and along to the box's
+// outline, measured from both meshes, so it neither overhangs a small box nor falls short.
+void FitLidToBox(Engine::SceneObject& top, Engine::SceneObject& box) {
+    auto* lid = top.FindChild("Lid");
+    auto* lidFilter = lid ? lid->GetComponent<Engine::Render::MeshFilter>() : nullptr;
+    auto* boxFilter = box.GetComponentInChildren<Engine::Render::MeshFilter>(true);
+    if (!lidFilter || !lidFilter->SharedMesh() || !boxFilter || !boxFilter->SharedMesh()) return;
+    const glm::vec3 lidSize = lidFilter->SharedMesh()->GetBounds().Size();
+    const glm::vec3 boxSize = boxFilter->SharedMesh()->GetBounds().Size();
+    if (lidSize.x <= 0.0f || lidSize.z <= 0.0f) return;
+    lid->GetTransform().SetLocalScale({boxSize.x / lidSize.x, 1.0f, boxSize.z / lidSize.z});
+}
 } // namespace
 
 int MaterialBuildLogic::Smoothness() {
@@ -131,6 +144,7 @@ void SceneBuildLogic::BuildStage() {
         glm::vec3 position{0.0f, h * static_cast<float>(n - 1 - i), 0.0f};
         auto* box = InstantiateAt(*_resourceManager, boxDef.ObjectTemplate, position, tower);
         auto* top = InstantiateAt(*_resourceManager, LunchBoxTopName, position, tower);
+        FitLidToBox(*top, *box);
         if (auto* renderer = box->GetComponentInChildren<Engine::Render::MeshRenderer>(true); renderer && camera) {
             Core::Runtime::Rendering::PolygonSorter::SortPolygonsToPosition(camera->GetTransform().Position(), *renderer);
         }
