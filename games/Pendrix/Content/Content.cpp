@@ -16,6 +16,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/TouchPlane.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
@@ -123,9 +124,14 @@ constexpr float LidHalfDepth = 2.0f * CellSize + 0.14f;
 // The lid swings shut about the box's left or right edge, as its animator's state says.
 class LidSwingBehaviour : public Engine::Component {
 public:
+    void SetTemplateFields(Engine::SceneObject* lid, Engine::Animation::Animator* animator) {
+        _lid = lid;
+        _animator = animator;
+    }
+
     void LateUpdate() override {
-        auto* animator = GetComponent<Engine::Animation::Animator>();
-        auto* lid = GetSceneObject().FindChild("Lid");
+        auto* animator = _animator.Get();
+        auto* lid = _lid.Get();
         if (!animator || !lid) return;
         auto info = animator->GetCurrentStateInfo(0);
         float t = std::clamp(info.NormalizedTime, 0.0f, 1.0f);
@@ -143,15 +149,19 @@ public:
         lid->GetTransform().SetLocalRotation(rotation);
         lid->GetTransform().SetLocalPosition(hinge + rotation * centreFromHinge);
     }
+
+private:
+    Engine::Ref<Engine::SceneObject> _lid;
+    Engine::Ref<Engine::Animation::Animator> _animator;
 };
 
 void BuildLid(Engine::SceneObject& root) {
     MeshBuilder mesh;
     mesh.Box({0.0f, 0.0f, 0.0f}, {2.0f * LidHalfWidth, 0.1f, 2.0f * LidHalfDepth}, Color{1.0f, 1.0f, 1.0f, 1.0f});
     mesh.Box({0.0f, 0.08f, 0.0f}, {1.2f, 0.08f, 0.3f}, Color{0.85f, 0.85f, 0.85f, 1.0f});
-    AddMeshObject(root, "Lid", mesh);
-    root.AddComponent<Engine::Animation::Animator>(LidController());
-    root.AddComponent<LidSwingBehaviour>();
+    auto* lid = AddMeshObject(root, "Lid", mesh);
+    auto* animator = root.AddComponent<Engine::Animation::Animator>(LidController());
+    root.AddComponent<LidSwingBehaviour>()->SetTemplateFields(lid, animator);
 }
 
 void BuildTable(Engine::SceneObject& root) {
