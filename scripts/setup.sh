@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libsqlite3-dev
-  libbullet-dev libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
+  libbullet-dev libtbb-dev libnanoflann-dev libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
 )
 
