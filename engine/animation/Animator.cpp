@@ -1,8 +1,11 @@
 #include "engine/animation/Animator.h"
 
+#include <mutex>
+
 #include "engine/base/Exceptions.h"
 #include "engine/log/EngineLog.h"
 #include "engine/loop/Time.h"
+#include "engine/scene/Transform.h"
 
 namespace Engine::Animation {
 
@@ -12,6 +15,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     if (controller) controller->Validate();
     std::vector<Layer> layers;
     std::unordered_set<std::string> knownTriggers;
+    std::unordered_set<std::string> knownBools;
     if (controller) {
         for (const auto& description : controller->Layers) {
             Layer layer;
@@ -24,8 +28,10 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
                     if (transition.From.empty() != anyState) continue;
                     layer.Transitions.push_back({anyState ? -1 : description.FindState(transition.From),
                                                  description.FindState(transition.To), transition.Trigger,
-                                                 transition.ExitTime, transition.CanTransitionToSelf});
+                                                 transition.ExitTime, transition.CanTransitionToSelf,
+                                                 transition.Conditions});
                     if (!transition.Trigger.empty()) knownTriggers.insert(transition.Trigger);
+                    for (const auto& condition : transition.Conditions) knownBools.insert(condition.Parameter);
                 }
             }
             layers.push_back(std::move(layer));
@@ -34,6 +40,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     _controller = std::move(controller);
     _layers = std::move(layers);
     _knownTriggers = std::move(knownTriggers);
+    _knownBools = std::move(knownBools);
+    for (const auto& name : _knownTriggers) StringToHash(name);
+    for (const auto& name : _knownBools) StringToHash(name);
     _bound = false;
     Rebind();
 }
@@ -45,6 +54,70 @@ void Animator::SetTrigger(const std::string& name) {
 }
 
 void Animator::ResetTrigger(const std::string& name) { _triggers.erase(name); }
+
+void Animator::SetBool(const std::string& name, bool value) {
+    if (_controller && !_knownBools.contains(name))
+        EngineLog::Warning("Animator on '" + Name() + "': no transition uses bool '" + name + "'.");
+    _bools[name] = value;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    const auto found = _bools.find(name);
+    return found != _bools.end() && found->second;
+}
+
+namespace {
+struct ParameterIds {
+    std::mutex Lock;
+    std::unordered_map<int, std::string> Names;
+};
+ParameterIds& Ids() {
+    static ParameterIds ids;
+    return ids;
+}
+} // namespace
+
+int Animator::StringToHash(const std::string& name) {
+    // FNV-1a: stable across runs and builds, so ids may be kept in constants.
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    const int id = static_cast<int>(hash);
+    auto& ids = Ids();
+    std::lock_guard lock(ids.Lock);
+    const auto [where, added] = ids.Names.emplace(id, name);
+    if (!added && where->second != name)
+        EngineLog::Warning("Animator parameters '" + where->second + "' and '" + name + "' share one id.");
+    return id;
+}
+
+const std::string* Animator::NameOfId(int id) {
+    auto& ids = Ids();
+    std::lock_guard lock(ids.Lock);
+    const auto found = ids.Names.find(id);
+    if (found != ids.Names.end()) return &found->second; // entries are never removed
+    EngineLog::Warning("Animator: no parameter has the id " + std::to_string(id) + ".");
+    return nullptr;
+}
+
+void Animator::SetTrigger(int id) {
+    if (const auto* name = NameOfId(id)) SetTrigger(*name);
+}
+
+void Animator::ResetTrigger(int id) {
+    if (const auto* name = NameOfId(id)) ResetTrigger(*name);
+}
+
+void Animator::SetBool(int id, bool value) {
+    if (const auto* name = NameOfId(id)) SetBool(*name, value);
+}
+
+bool Animator::GetBool(int id) const {
+    const auto* name = NameOfId(id);
+    return name && GetBool(*name);
+}
 
 Animator::Layer& Animator::LayerAt(int layer) {
     if (layer < 0 || layer >= LayerCount())
@@ -62,6 +135,7 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
 
 void Animator::Rebind() {
     _triggers.clear();
+    _bools.clear();
     for (int i = 0; i < LayerCount(); ++i) Enter(i, _layers[static_cast<size_t>(i)].DefaultState, 0.0f);
 }
 
@@ -88,6 +162,10 @@ bool Animator::TryTransition(int layerIndex) {
         if (transition.From < 0 && transition.To == layer.State && !transition.CanTransitionToSelf) continue;
         if (!transition.Trigger.empty() && !_triggers.contains(transition.Trigger)) continue;
         if (transition.ExitTime && layer.Cursor.NormalizedTime() < *transition.ExitTime) continue;
+        bool conditionsHold = true;
+        for (const auto& condition : transition.Conditions)
+            if (GetBool(condition.Parameter) != condition.Value) conditionsHold = false;
+        if (!conditionsHold) continue;
         if (!transition.Trigger.empty()) _triggers.erase(transition.Trigger);
         Enter(layerIndex, transition.To, 0.0f);
         return true;
@@ -103,6 +181,10 @@ void Animator::Advance(float seconds) {
         Layer& layer = _layers[static_cast<size_t>(i)];
         const AnimatorState& state = CurrentState(layer);
         const int stateBefore = layer.State;
+        if (ApplyRootMotion && state.ForwardSpeed != 0.0f && seconds > 0.0f) {
+            auto& transform = GetTransform();
+            transform.SetPosition(transform.Position() + transform.Forward() * (state.ForwardSpeed * Speed * state.Speed * seconds));
+        }
         layer.Cursor.Advance(seconds * Speed * state.Speed, state.Length, state.Loop, state.Events,
                              Delegate<void(const AnimationEvent&)>(
                                  [this, i](const AnimationEvent& event) { OnEvent.Invoke(i, event); }));

@@ -1,9 +1,10 @@
 #pragma once
 // Plays an AnimatorController: one current state per layer, advanced every frame and moved on by
-// triggers and exit times. Transitions are instant: the next state starts at its beginning.
+// triggers, bool conditions and exit times. Transitions are instant: the next state starts at its beginning.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -41,9 +42,22 @@ public:
     void ResetTrigger(const std::string& name);
     bool IsTriggerSet(const std::string& name) const { return _triggers.contains(name); }
 
+    // Bool parameters: they hold their value until set again (or the animator starts over) and
+    // are not consumed by the transitions they open. Unset ones read false.
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+
+    // The id of a parameter name, the same for every animator and every run; the calls below take
+    // it in place of the name. An id that no name was turned into is reported and ignored.
+    static int StringToHash(const std::string& name);
+    void SetTrigger(int id);
+    void ResetTrigger(int id);
+    void SetBool(int id, bool value);
+    bool GetBool(int id) const;
+
     // Jumps straight to a state (ArgumentException for an unknown one), without transitions.
     void Play(const std::string& stateName, int layer = 0, float normalizedTime = 0.0f);
-    // Every layer back to its default state at its start; triggers cleared.
+    // Every layer back to its default state at its start; triggers and bools cleared.
     void Rebind();
 
     // Without a controller: an empty info. ArgumentOutOfRangeException for a layer it lacks.
@@ -53,6 +67,8 @@ public:
     void Advance(float seconds);
 
     float Speed = 1.0f;
+    // On: the current states' forward speeds move this object along its facing.
+    bool ApplyRootMotion = true;
     AnimatorUpdateMode UpdateMode = AnimatorUpdateMode::Normal;
     // Off: enabling the component again starts over from the default states.
     bool KeepStateOnDisable = false;
@@ -72,6 +88,7 @@ private:
         std::string Trigger;
         std::optional<float> ExitTime;
         bool CanTransitionToSelf;
+        std::vector<AnimatorCondition> Conditions;
     };
     struct Layer {
         const AnimatorLayer* Description = nullptr;
@@ -86,11 +103,14 @@ private:
     const Layer& LayerAt(int layer) const;
     void Enter(int layerIndex, int state, float normalizedTime);
     bool TryTransition(int layerIndex);
+    static const std::string* NameOfId(int id);
 
     std::shared_ptr<const AnimatorController> _controller;
     std::vector<Layer> _layers;
     std::unordered_set<std::string> _knownTriggers;
     std::unordered_set<std::string> _triggers;
+    std::unordered_set<std::string> _knownBools;
+    std::unordered_map<std::string, bool> _bools;
     bool _bound = false; // has been enabled since the controller was set
 };
 

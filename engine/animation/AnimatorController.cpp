@@ -36,12 +36,33 @@ void AnimatorController::Validate() const {
             if (layer.FindState(transition.To) < 0)
                 throw ArgumentException(where + " has a transition to unknown state '" + transition.To + "'.",
                                         "controller");
-            if (transition.Trigger.empty() && !transition.ExitTime)
+            if (transition.Trigger.empty() && !transition.ExitTime && transition.Conditions.empty())
                 throw ArgumentException(where + " has a transition to '" + transition.To +
-                                            "' with neither a trigger nor an exit time.",
+                                            "' with neither a trigger, a condition nor an exit time.",
                                         "controller");
+            for (const auto& condition : transition.Conditions)
+                if (condition.Parameter.empty())
+                    throw ArgumentException(where + " has a transition to '" + transition.To +
+                                                "' with a condition on no parameter.",
+                                            "controller");
         }
+        for (const auto& state : layer.States)
+            if (!std::isfinite(state.ForwardSpeed))
+                throw ArgumentException(where + ": state '" + state.Name + "' has an invalid forward speed.",
+                                        "controller");
     }
+    // One name is one parameter: a trigger and a bool of the same name would be set by one call
+    // and read by another, which is never what an author means.
+    std::unordered_set<std::string> triggers, bools;
+    for (const auto& layer : Layers)
+        for (const auto& transition : layer.Transitions) {
+            if (!transition.Trigger.empty()) triggers.insert(transition.Trigger);
+            for (const auto& condition : transition.Conditions) bools.insert(condition.Parameter);
+        }
+    for (const auto& name : bools)
+        if (triggers.contains(name))
+            throw ArgumentException("Animator controller '" + Name + "' uses '" + name + "' both as a trigger and as a bool.",
+                                    "controller");
 }
 
 } // namespace Engine::Animation

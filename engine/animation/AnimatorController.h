@@ -15,10 +15,19 @@ struct AnimatorState {
     bool Loop = false;
     float Speed = 1.0f;
     std::vector<AnimationEvent> Events{};
+    // Metres per second the animated object moves along its facing (+Z) while the state plays,
+    // in the animator's time (so slow motion slows it); what a run or a slide clip would carry.
+    float ForwardSpeed = 0.0f;
 };
 
-// Fires when its trigger is set (if it names one) and the source state has played to ExitTime
-// (if it has one). A transition needs at least one of the two.
+// A bool parameter that must hold a value for a transition to fire. Bools are not consumed.
+struct AnimatorCondition {
+    std::string Parameter{};
+    bool Value = true;
+};
+
+// Fires when its trigger is set (if it names one), every condition holds and the source state
+// has played to ExitTime (if it has one). A transition needs at least one of the three.
 struct AnimatorTransition {
     std::string From{}; // empty: from any state
     std::string To{};
@@ -26,6 +35,7 @@ struct AnimatorTransition {
     std::optional<float> ExitTime{}; // normalized time of the source state
     // Only for transitions from any state: whether they may restart the state they lead to.
     bool CanTransitionToSelf = false;
+    std::vector<AnimatorCondition> Conditions{};
 };
 
 struct AnimatorLayer {
@@ -55,7 +65,8 @@ struct AnimatorController {
     }
     // Throws ArgumentException naming the first fault: a layer without states, a duplicate or
     // unknown state name, a negative length, a looping state of no length, a transition with
-    // neither trigger nor exit time.
+    // neither trigger, condition nor exit time, a condition without a parameter name, a parameter
+    // used both as a trigger and as a bool.
     void Validate() const;
 };
 

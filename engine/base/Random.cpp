@@ -49,6 +49,17 @@ glm::vec3 InsideUnitCircle() {
     }
 }
 
+glm::quat RotationUniform() {
+    // Three uniform draws mapped onto the unit 3-sphere give a uniformly distributed unit quaternion.
+    const double u1 = Range(0.0f, 1.0f);
+    const double u2 = Range(0.0f, 1.0f) * 2.0 * 3.14159265358979323846;
+    const double u3 = Range(0.0f, 1.0f) * 2.0 * 3.14159265358979323846;
+    const double a = std::sqrt(1.0 - u1);
+    const double b = std::sqrt(u1);
+    return glm::normalize(glm::quat(static_cast<float>(b * std::cos(u3)), static_cast<float>(a * std::sin(u2)),
+                                    static_cast<float>(a * std::cos(u2)), static_cast<float>(b * std::sin(u3))));
+}
+
 void SeedForTests(std::uint32_t seed) { Generator().seed(seed); }
 
 } // namespace Engine::Random

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 namespace Engine::Random {
@@ -18,6 +19,9 @@ float Value();
 glm::vec3 InsideUnitSphere();
 // A point inside the disc of radius 1, uniform by area (x, y).
 glm::vec3 InsideUnitCircle();
+// A rotation drawn uniformly over all orientations (not uniform Euler angles, which bunch up
+// near the poles).
+glm::quat RotationUniform();
 
 void SeedForTests(std::uint32_t seed);
 

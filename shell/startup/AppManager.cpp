@@ -10,6 +10,7 @@
 #include "core/lifecycle/DependencyScope.h"
 #include "core/prefs/PrefsWrapper.h"
 #include "core/resources/ResourceManager.h"
+#include "core/enginetools/bypassers/PhysicsStepBypasser.h"
 #include "core/systemstate/ApplicationStateHandler.h"
 #include "core/ui/ResourceManagerUiResourceLoader.h"
 #include "core/ui/UiManager.h"
@@ -107,6 +108,8 @@ void AppManager::Initialize() {
     Engine::KeepAlive(stateObject);
     auto* stateHandler = stateObject->AddComponent<SystemState::ApplicationStateHandler>();
     application.BindInstance(stateHandler);
+    // One shared physics-step event for the modules' step work, living as long as the host.
+    application.BindInstance(stateObject->AddComponent<Core::Runtime::EngineTools::Bypassers::PhysicsStepBypasser>());
 
     BindSingleInstance(std::make_shared<PrefsUtil::PrefsWrapper>(Serialization::DefaultSerializer()));
     DependencyInjection::BindAggregators(application);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -259,6 +260,99 @@ TEST_F(AnimatorTest, UnknownTriggerIsReported) {
     EXPECT_NE(World.EngineLogEntries.back().Condition.find("'Jmup'"), std::string::npos);
 }
 
+// Idle and Run switch on the bool "Run" both ways; Slide leaves Run by trigger and returns by exit
+// time, but only while Run still holds.
+std::shared_ptr<AnimatorController> RunnerController() {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->Name = "Runner";
+    controller->AddLayer("Base")
+        .AddState({.Name = "Idle", .Length = 1.0f, .Loop = true})
+        .AddState({.Name = "Run", .Length = 1.0f, .Loop = true, .ForwardSpeed = 2.0f})
+        .AddState({.Name = "Slide", .Length = 0.5f, .Loop = false, .ForwardSpeed = 4.0f})
+        .AddTransition({.From = "Idle", .To = "Run", .Conditions = {{.Parameter = "Run", .Value = true}}})
+        .AddTransition({.From = "Run", .To = "Idle", .Conditions = {{.Parameter = "Run", .Value = false}}})
+        .AddTransition({.From = "Run", .To = "Slide", .Trigger = "Slide"})
+        .AddTransition({.From = "Slide", .To = "Run", .ExitTime = 1.0f, .Conditions = {{.Parameter = "Run"}}});
+    return controller;
+}
+
+TEST_F(AnimatorTest, BoolsOpenTransitionsBothWaysAndAreNotConsumed) {
+    auto* animator = Make(RunnerController());
+    EXPECT_FALSE(animator->GetBool("Run")) << "an unset bool reads false";
+    Tick(2);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Idle");
+
+    animator->SetBool("Run", true);
+    Tick(1);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Run");
+    EXPECT_TRUE(animator->GetBool("Run")) << "a transition does not consume a bool";
+    Tick(3);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Run");
+
+    animator->SetTrigger("Slide");
+    Tick(1);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Slide");
+    animator->SetBool("Run", false);
+    Tick(4);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Slide") << "the exit waits on its condition too";
+    animator->SetBool("Run", true);
+    Tick(1);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Run");
+    animator->SetBool("Run", false);
+    Tick(1);
+    EXPECT_EQ(animator->GetCurrentStateInfo().Name, "Idle");
+
+    animator->SetBool("Run", true);
+    animator->Rebind();
+    EXPECT_FALSE(animator->GetBool("Run")) << "starting over clears the bools";
+}
+
+TEST_F(AnimatorTest, ParameterIdsStandForTheirNames) {
+    auto* animator = Make(RunnerController());
+    const int run = Animator::StringToHash("Run");
+    EXPECT_EQ(run, Animator::StringToHash("Run"));
+    EXPECT_NE(run, Animator::StringToHash("Slide"));
+    animator->SetBool(run, true);
+    EXPECT_TRUE(animator->GetBool("Run"));
+    EXPECT_TRUE(animator->GetBool(run));
+    Tick(1);
+    animator->SetTrigger(Animator::StringToHash("Slide"));
+    EXPECT_TRUE(animator->IsTriggerSet("Slide"));
+    animator->ResetTrigger(Animator::StringToHash("Slide"));
+    EXPECT_FALSE(animator->IsTriggerSet("Slide"));
+
+    const int before = World.CountEngineLog(Engine::LogType::Warning);
+    animator->SetTrigger(12345); // no name was turned into it
+    EXPECT_FALSE(animator->GetBool(12345));
+    EXPECT_EQ(World.CountEngineLog(Engine::LogType::Warning), before + 2);
+    animator->SetBool("Walk", true); // no transition reads it
+    EXPECT_EQ(World.CountEngineLog(Engine::LogType::Warning), before + 3);
+}
+
+TEST_F(AnimatorTest, ForwardSpeedMovesTheObjectAlongItsFacingInAnimatorTime) {
+    auto* animator = Make(RunnerController());
+    auto& transform = animator->GetTransform();
+    transform.SetPosition({1.0f, 0.0f, 0.0f});
+    transform.SetRotation(Engine::QuaternionFromEuler({0.0f, 90.0f, 0.0f})); // facing +X
+    Tick(2);
+    EXPECT_NEAR(transform.Position().x, 1.0f, 1e-5f) << "Idle carries no speed";
+
+    animator->SetBool("Run", true);
+    Tick(1); // enters Run at the end of this frame's advance
+    Tick(2); // two quarter seconds at 2 m/s
+    EXPECT_NEAR(transform.Position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(transform.Position().z, 0.0f, 1e-4f);
+
+    Time::SetTimeScale(0.5f);
+    Tick(2);
+    EXPECT_NEAR(transform.Position().x, 2.5f, 1e-4f) << "slow motion slows the run";
+    Time::SetTimeScale(1.0f);
+
+    animator->ApplyRootMotion = false;
+    Tick(2);
+    EXPECT_NEAR(transform.Position().x, 2.5f, 1e-4f);
+}
+
 TEST(AnimatorControllerTest, BrokenDescriptionsAreRejected) {
     struct Case {
         const char* What;
@@ -280,6 +374,15 @@ TEST(AnimatorControllerTest, BrokenDescriptionsAreRejected) {
          [](AnimatorController& c) {
              c.Layers[0].AddTransition({.From = "Idle", .To = "Land"});
          }},
+        {"condition on no parameter",
+         [](AnimatorController& c) {
+             c.Layers[0].AddTransition({.From = "Idle", .To = "Land", .Conditions = {{.Parameter = ""}}});
+         }},
+        {"one name as trigger and bool",
+         [](AnimatorController& c) {
+             c.Layers[0].AddTransition({.From = "Land", .To = "Jump", .Conditions = {{.Parameter = "Jump"}}});
+         }},
+        {"forward speed not finite", [](AnimatorController& c) { c.Layers[0].States[0].ForwardSpeed = NAN; }},
     };
     Testing::HeadlessWorld world;
     EXPECT_NO_THROW(HeroController()->Validate());

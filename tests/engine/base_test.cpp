@@ -110,6 +110,32 @@ TEST(Random, RangesFollowTheirBounds) {
     EXPECT_EQ(Random::Range(0, 1000000), first) << "a seeded source repeats";
 }
 
+TEST(Random, RotationsAreUnitAndSpreadEvenlyOverTheSphere) {
+    // A uniform rotation carries +Z to a point uniform on the sphere: each coordinate then has
+    // mean 0 and mean square 1/3, and a seeded source repeats its rotations.
+    Random::SeedForTests(11);
+    constexpr int Count = 20000;
+    glm::vec3 sum(0.0f), squares(0.0f);
+    int upperCap = 0; // z above 0.9: 5 % of the sphere's area
+    for (int i = 0; i < Count; ++i) {
+        const glm::quat rotation = Random::RotationUniform();
+        ASSERT_NEAR(glm::length(rotation), 1.0f, 1e-5f);
+        const glm::vec3 axis = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+        sum += axis;
+        squares += axis * axis;
+        if (axis.z > 0.9f) ++upperCap;
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(sum[k] / Count, 0.0f, 0.02f) << "axis " << k;
+        EXPECT_NEAR(squares[k] / Count, 1.0f / 3.0f, 0.02f) << "axis " << k;
+    }
+    EXPECT_NEAR(upperCap / static_cast<float>(Count), 0.05f, 0.01f);
+    Random::SeedForTests(3);
+    const glm::quat first = Random::RotationUniform();
+    Random::SeedForTests(3);
+    EXPECT_EQ(Random::RotationUniform(), first);
+}
+
 TEST(Guid, IsVersionFourText) {
     std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
     auto guid = NewGuidText();

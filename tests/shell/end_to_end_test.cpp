@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "core/ModuleInfo.h"
+#include "core/enginetools/bypassers/PhysicsStepBypasser.h"
+#include "core/lifecycle/DependencyScope.h"
 #include "core/systemstate/GameRestarter.h"
 #include "core/ui/WidgetBase.h"
 #include "engine/assets/AssetCatalogue.h"
@@ -146,6 +148,21 @@ TEST_F(EndToEndTest, TheLoginListsTheModulesAndAClickLoadsOneBehindTheLoadingScr
         logFile = logFile || entry.path().filename().string().rfind("UniversalLog_", 0) == 0;
     }
     EXPECT_TRUE(logFile);
+}
+
+TEST_F(EndToEndTest, TheSharedPhysicsStepEventLivesOnTheKeptStateObjectThroughAModuleLoad) {
+    using Core::Runtime::EngineTools::Bypassers::PhysicsStepBypasser;
+    RunScript("wait 10");
+    auto bound = App::Runtime::DependencyInjection::DependencyScope::Application().Resolve<PhysicsStepBypasser>();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetSceneObject().Name(), "-ApplicationStateHandler");
+    int steps = 0;
+    bound->OnPhysicsStep().Subscribe([&steps] { ++steps; });
+
+    RunScript("click (Alpha)\nwait 40");
+    ASSERT_EQ(Journal.back(), "Alpha started");
+    EXPECT_GT(steps, 0) << "the event is raised at the fixed steps, also after the module's scene loaded";
+    EXPECT_EQ(App::Runtime::DependencyInjection::DependencyScope::Application().Resolve<PhysicsStepBypasser>(), bound);
 }
 
 TEST_F(EndToEndTest, AFailingStepLeavesTheLoadingScreenUnderTheErrorDialogUntilRestart) {
