@@ -23,6 +23,9 @@ function(gamehost_test name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests find their data files through this, not through __FILE__, which a compiler cache may
+  # have made relative to the build folder.
+  target_compile_definitions(${name} PRIVATE GAMEHOST_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

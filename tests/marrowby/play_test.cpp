@@ -104,7 +104,7 @@ TEST_F(MarrowbyPlayTest, TheOpeningPlaysBehindThePrivacyGateAndTapsThenRunTurns)
 // The executable's scripted play (tests/app/marrowby_play.script), run against the module in
 // this world frame by frame, as the host runs it.
 TEST_F(MarrowbyPlayTest, TheScriptedPlayHitsTheEnemiesAndCountsTheTurns) {
-    auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "app" / "marrowby_play.script";
+    auto path = std::filesystem::path(GAMEHOST_TESTS_DIR) / "app" / "marrowby_play.script";
     std::ifstream file(path);
     ASSERT_TRUE(file) << path;
     std::stringstream text;
