@@ -1,0 +1,112 @@
+#include "engine/jobs/Jobs.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/info.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
+
+namespace Engine::Jobs {
+
+namespace {
+void RunBatches(int count, int batchSize, const Detail::RangeBody& body) {
+    if (count <= 0) return;
+    if (batchSize > 0) {
+        // Exactly the requested batches: the simple partitioner splits down to the grain size.
+        tbb::parallel_for(tbb::blocked_range<int>(0, count, static_cast<size_t>(batchSize)),
+                          [&body](const tbb::blocked_range<int>& range) { body.Call(body.Context, range.begin(), range.end()); },
+                          tbb::simple_partitioner());
+        return;
+    }
+    // Rows: about four blocks a thread balances uneven rows without paying for tiny tasks.
+    int threads = std::max(1, tbb::this_task_arena::max_concurrency());
+    int grain = std::max(1, count / (threads * 4));
+    tbb::parallel_for(tbb::blocked_range<int>(0, count, static_cast<size_t>(grain)),
+                      [&body](const tbb::blocked_range<int>& range) { body.Call(body.Context, range.begin(), range.end()); },
+                      tbb::simple_partitioner());
+}
+} // namespace
+
+void Detail::RunRanges(int count, int batchSize, RangeBody body) {
+    if (count <= 0) return;
+    if (batchSize == 0 && count == 1) {
+        body.Call(body.Context, 0, 1);
+        return;
+    }
+    RunBatches(count, batchSize, body);
+}
+
+struct Detail::JobState {
+    tbb::task_group Group;
+    std::function<void(int, int)> Batch;
+    bool Waited = false;
+    bool Done = false;
+};
+
+JobHandle::JobHandle(JobHandle&&) noexcept = default;
+JobHandle& JobHandle::operator=(JobHandle&& other) noexcept {
+    if (this != &other) {
+        if (_state && !_state->Waited) {
+            try {
+                Complete();
+            } catch (...) {
+            }
+        }
+        _state = std::move(other._state);
+    }
+    return *this;
+}
+
+JobHandle::~JobHandle() {
+    if (_state && !_state->Waited) {
+        // Nobody asked for the outcome; waiting is what keeps the body's captures alive.
+        try {
+            _state->Group.wait();
+        } catch (...) {
+        }
+    }
+}
+
+void JobHandle::Complete() {
+    if (!_state || _state->Waited) return;
+    _state->Waited = true;
+    _state->Group.wait(); // rethrows the first exception of a body
+    _state->Done = true;
+}
+
+bool JobHandle::IsCompleted() const { return !_state || _state->Done; }
+
+JobHandle ScheduleParallelForErased(int count, int batchSize, std::function<void(int, int)> batch) {
+    JobHandle handle;
+    handle._state = std::make_unique<Detail::JobState>();
+    auto* state = handle._state.get();
+    state->Batch = std::move(batch);
+    int size = std::max(1, batchSize);
+    state->Group.run([state, count, size] {
+        Detail::RangeBody body{&state->Batch, [](void* context, int begin, int end) {
+                                   (*static_cast<std::function<void(int, int)>*>(context))(begin, end);
+                               }};
+        RunBatches(count, size, body);
+    });
+    return handle;
+}
+
+int MaxThreads() {
+    return static_cast<int>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+}
+
+struct ThreadLimit::State {
+    tbb::global_control Control;
+    explicit State(int threads)
+        : Control(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(std::max(1, threads))) {}
+};
+
+ThreadLimit::ThreadLimit(int threads) : _state(std::make_unique<State>(threads)) {}
+ThreadLimit::~ThreadLimit() = default;
+
+} // namespace Engine::Jobs

@@ -1,0 +1,86 @@
+#pragma once
+// Parallel loops on the engine's worker threads. A loop is split into batches; every index runs
+// exactly once, on some worker, and the caller learns of it by completing the job. Bodies must
+// not touch shared state except through the concurrent containers of this area or by writing
+// disjoint slots (one row of a grid, one element of an output array), so no locks are needed.
+// An exception escaping a body reaches the caller of Complete (the first one, if several do).
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace Engine::Jobs {
+
+namespace Detail {
+// One batch [begin, end): type-erased so the header needs no threading library.
+struct RangeBody {
+    void* Context;
+    void (*Call)(void* context, int begin, int end);
+};
+void RunRanges(int count, int batchSize, RangeBody body);
+struct JobState;
+} // namespace Detail
+
+// A scheduled parallel loop. Complete waits for every batch; a handle that is dropped without
+// Complete still waits in its destructor, so a job never outlives what it reads.
+class JobHandle {
+public:
+    JobHandle() = default;
+    JobHandle(JobHandle&&) noexcept;
+    JobHandle& operator=(JobHandle&&) noexcept;
+    ~JobHandle();
+
+    void Complete();
+    bool IsCompleted() const;
+
+private:
+    friend JobHandle ScheduleParallelForErased(int, int, std::function<void(int, int)>);
+    std::unique_ptr<Detail::JobState> _state;
+};
+
+JobHandle ScheduleParallelForErased(int count, int batchSize, std::function<void(int, int)> batch);
+
+// body(i) for i in [0, count), in batches of batchSize indices (the last may be shorter). A
+// batch size below 1 counts as 1; a count of 0 or less runs nothing.
+template <class F>
+JobHandle ScheduleParallelFor(int count, int batchSize, F body) {
+    return ScheduleParallelForErased(count, batchSize, [body = std::move(body)](int begin, int end) {
+        for (int i = begin; i < end; ++i) body(i);
+    });
+}
+
+// Schedules and completes at once: the form the grid kernels and searches use.
+template <class F>
+void ParallelFor(int count, int batchSize, F&& body) {
+    auto call = [&body](int begin, int end) {
+        for (int i = begin; i < end; ++i) body(i);
+    };
+    Detail::RunRanges(count, batchSize < 1 ? 1 : batchSize,
+                      {&call, [](void* context, int begin, int end) { (*static_cast<decltype(call)*>(context))(begin, end); }});
+}
+
+// rows(begin, end) over the rows [0, rowCount) of a grid, in blocks sized so that every worker
+// gets a few; the body loops over its rows itself, which keeps the inner loop free of calls.
+template <class F>
+void ParallelForRows(int rowCount, F&& rows) {
+    Detail::RunRanges(rowCount, 0,
+                      {&rows, [](void* context, int begin, int end) { (*static_cast<std::remove_reference_t<F>*>(context))(begin, end); }});
+}
+
+// How many threads the loops may use at most (the workers and the caller).
+int MaxThreads();
+
+// While one exists, loops run on at most the given number of threads (1: on the caller alone).
+// The benchmarks take their one-thread baseline this way.
+class ThreadLimit {
+public:
+    explicit ThreadLimit(int threads);
+    ~ThreadLimit();
+    ThreadLimit(const ThreadLimit&) = delete;
+    ThreadLimit& operator=(const ThreadLimit&) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
+
+} // namespace Engine::Jobs

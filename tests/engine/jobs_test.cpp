@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "engine/jobs/ConcurrentHashMap.h"
+#include "engine/jobs/Jobs.h"
+
+namespace {
+
+using Engine::Jobs::ConcurrentHashMap;
+
+// Every index runs exactly once and batches never exceed the asked size, for the shapes of
+// loop the callers use (fewer items than a batch, exact multiples, a ragged last batch).
+TEST(JobsTest, ParallelForVisitsEveryIndexOnceInBatchesOfTheAskedSize) {
+    struct Case {
+        int Count;
+        int Batch;
+    };
+    for (Case c : {Case{0, 4}, Case{1, 4}, Case{3, 4}, Case{4, 4}, Case{1001, 4}, Case{5000, 64}, Case{17, 0}}) {
+        std::vector<std::atomic<int>> hits(static_cast<size_t>(c.Count));
+        Engine::Jobs::ParallelFor(c.Count, c.Batch, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(1); });
+        for (int i = 0; i < c.Count; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << c.Count << "/" << c.Batch << " at " << i;
+
+        std::atomic<int> oversized{0};
+        auto handle = Engine::Jobs::ScheduleParallelForErased(c.Count, c.Batch, [&](int begin, int end) {
+            if (end - begin > std::max(1, c.Batch)) oversized.fetch_add(1);
+        });
+        handle.Complete();
+        EXPECT_TRUE(handle.IsCompleted());
+        EXPECT_EQ(oversized.load(), 0) << c.Count << "/" << c.Batch;
+    }
+    std::atomic<int> largest{0};
+    Engine::Jobs::ParallelForRows(1, [&](int begin, int end) { largest = end - begin; });
+    EXPECT_EQ(largest.load(), 1);
+}
+
+TEST(JobsTest, ScheduledJobRunsOnWorkersAndCompleteWaitsAndRethrows) {
+    std::vector<int> out(1000, 0);
+    auto handle = Engine::Jobs::ScheduleParallelFor(1000, 4, [&out](int i) { out[static_cast<size_t>(i)] = i * 2; });
+    handle.Complete();
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], i * 2);
+
+    auto failing = Engine::Jobs::ScheduleParallelFor(100, 4, [](int i) {
+        if (i == 57) throw std::runtime_error("bad index");
+    });
+    EXPECT_THROW(failing.Complete(), std::runtime_error);
+    EXPECT_THROW(Engine::Jobs::ParallelFor(10, 1, [](int) { throw std::runtime_error("x"); }), std::runtime_error);
+}
+
+TEST(JobsTest, ThreadLimitOfOneRunsOnTheCaller) {
+    Engine::Jobs::ThreadLimit limit(1);
+    EXPECT_EQ(Engine::Jobs::MaxThreads(), 1);
+    const auto caller = std::this_thread::get_id();
+    std::atomic<int> elsewhere{0};
+    Engine::Jobs::ParallelForRows(512, [&](int, int) {
+        if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
+    });
+    EXPECT_EQ(elsewhere.load(), 0);
+}
+
+// Many threads race to add overlapping keys: each key ends up with the value of one writer,
+// exactly one writer per key is told it won, and that writer's value is the one kept.
+TEST(ConcurrentHashMapTest, FirstWriterWinsUnderContention) {
+    ConcurrentHashMap<int, int> map(8192);
+    constexpr int Writers = 64;
+    constexpr int Keys = 3000;
+    std::vector<std::atomic<int>> wins(Keys);
+    std::vector<std::atomic<int>> winner(Keys);
+    Engine::Jobs::ParallelFor(Writers * Keys, 4, [&](int i) {
+        int key = i % Keys;
+        int writer = i / Keys;
+        if (map.AsParallelWriter().TryAdd(key, writer)) {
+            wins[static_cast<size_t>(key)].fetch_add(1);
+            winner[static_cast<size_t>(key)].store(writer);
+        }
+    });
+    EXPECT_EQ(map.Count(), Keys);
+    for (int key = 0; key < Keys; ++key) {
+        ASSERT_EQ(wins[static_cast<size_t>(key)].load(), 1) << key;
+        int value = -1;
+        ASSERT_TRUE(map.TryGetValue(key, value));
+        EXPECT_EQ(value, winner[static_cast<size_t>(key)].load());
+    }
+    int seen = 0;
+    map.ForEach([&](int, int) { ++seen; });
+    EXPECT_EQ(seen, Keys);
+}
+
+TEST(ConcurrentHashMapTest, AFullMapRefusesNewKeysAndKeepsItsEntries) {
+    ConcurrentHashMap<int, float> map(8);
+    std::set<int> added;
+    for (int key : {-1, 0, 7, 100000, 2147483647, -2147483647 - 1, 5, 6}) {
+        ASSERT_TRUE(map.TryAdd(key, static_cast<float>(key))) << key;
+        added.insert(key);
+    }
+    using AddResult = ConcurrentHashMap<int, float>::AddResult;
+    EXPECT_EQ(map.TryAddDetailed(42, 1.0f), AddResult::Full);
+    EXPECT_EQ(map.TryAddDetailed(7, 1.0f), AddResult::Exists);
+    EXPECT_EQ(map.Count(), 8);
+    EXPECT_EQ(map.Refused(), 1);
+    EXPECT_FALSE(map.ContainsKey(42));
+    for (int key : added) {
+        float value = 0;
+        ASSERT_TRUE(map.TryGetValue(key, value));
+        EXPECT_EQ(value, static_cast<float>(key));
+    }
+    // Racing past the capacity never stores more than it.
+    ConcurrentHashMap<int, int> small(100);
+    Engine::Jobs::ParallelFor(10000, 4, [&](int i) { small.TryAdd(i, i); });
+    EXPECT_EQ(small.Count(), 100);
+    EXPECT_EQ(small.Refused(), 9900);
+    int stored = 0;
+    small.ForEach([&](int key, int value) {
+        ++stored;
+        EXPECT_EQ(key, value);
+    });
+    EXPECT_EQ(stored, 100);
+    small.Clear();
+    EXPECT_EQ(small.Count(), 0);
+    EXPECT_THROW((ConcurrentHashMap<int, int>(0)), Engine::ArgumentOutOfRangeException);
+}
+
+} // namespace
