@@ -482,6 +482,31 @@ struct GlRenderer::State {
         }
     }
 
+    static Engine::Color TintOf(const Render::MeshRenderer& renderer) {
+        if (auto* material = renderer.GetComponent<Render::MeshMaterial>(); material && material->Material)
+            return material->Material->MainColor;
+        return Engine::Color::White();
+    }
+
+    // One mesh with the mesh program bound and the camera's matrices set; blending and depth
+    // writes are the caller's.
+    void DrawMesh(const Render::MeshRenderer& renderer) {
+        auto* filter = renderer.Filter();
+        auto& cached = MeshFor(filter->SharedMesh());
+        glm::mat4 model = renderer.GetTransform().LocalToWorldMatrix();
+        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(glGetUniformLocation(MeshProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(glGetUniformLocation(MeshProgram, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        Engine::Color tint = TintOf(renderer);
+        GLuint texture = WhiteTexture;
+        if (auto* material = renderer.GetComponent<Render::MeshMaterial>(); material && material->Material && material->Material->MainTexture)
+            texture = TextureFor(material->Material->MainTexture);
+        glUniform4f(glGetUniformLocation(MeshProgram, "uTint"), tint.r, tint.g, tint.b, tint.a);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(cached.VertexArray);
+        glDrawElements(GL_TRIANGLES, cached.IndexCount, GL_UNSIGNED_INT, nullptr);
+    }
+
     // Every enabled camera, lowest depth first, draws every enabled mesh renderer, then the
     // blended particles, sprites and lines.
     void DrawScene() {
@@ -532,35 +557,34 @@ struct GlRenderer::State {
             glUseProgram(MeshProgram);
             glm::mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
             glUniformMatrix4fv(glGetUniformLocation(MeshProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+            // Opaque meshes first, writing depth; then the translucent ones farthest first,
+            // tested against that depth without writing it, so a fading object stays visible
+            // in front of what is drawn after it and blends over what lies behind it.
+            glm::mat4 cameraToWorld = camera->GetTransform().LocalToWorldMatrix();
+            const glm::vec3 cameraPosition = glm::vec3(cameraToWorld[3]);
+            const glm::vec3 forward = glm::normalize(glm::vec3(cameraToWorld[2]));
+            struct Translucent {
+                float Distance;
+                Render::MeshRenderer* Renderer;
+            };
+            std::vector<Translucent> translucent;
             for (auto* renderer : renderers) {
                 auto* filter = renderer->Filter();
                 if (!filter || !filter->SharedMesh() || filter->SharedMesh()->Triangles().empty()) continue;
-                auto& cached = MeshFor(filter->SharedMesh());
-                glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
-                glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-                glUniformMatrix4fv(glGetUniformLocation(MeshProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-                glUniformMatrix3fv(glGetUniformLocation(MeshProgram, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-                Engine::Color tint = Engine::Color::White();
-                GLuint texture = WhiteTexture;
-                if (auto* material = renderer->GetComponent<Render::MeshMaterial>(); material && material->Material) {
-                    tint = material->Material->MainColor;
-                    if (material->Material->MainTexture) texture = TextureFor(material->Material->MainTexture);
+                if (TintOf(*renderer).a < 1.0f) {
+                    const glm::vec3 centre = renderer->WorldBounds().Center;
+                    translucent.push_back({glm::dot(centre - cameraPosition, forward), renderer});
+                    continue;
                 }
-                glUniform4f(glGetUniformLocation(MeshProgram, "uTint"), tint.r, tint.g, tint.b, tint.a);
-                glBindTexture(GL_TEXTURE_2D, texture);
-                glBindVertexArray(cached.VertexArray);
-                // A material faded below full alpha blends over what is behind it, without
-                // hiding what is drawn later.
-                const bool translucent = tint.a < 1.0f;
-                if (translucent) {
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                }
-                glDrawElements(GL_TRIANGLES, cached.IndexCount, GL_UNSIGNED_INT, nullptr);
-                if (translucent) {
-                    glDepthMask(GL_TRUE);
-                    glBlendFunc(GL_ONE, GL_ZERO);
-                }
+                DrawMesh(*renderer);
+            }
+            if (!translucent.empty()) {
+                std::ranges::stable_sort(translucent, [](const Translucent& a, const Translucent& b) { return a.Distance > b.Distance; });
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                for (const auto& item : translucent) DrawMesh(*item.Renderer);
+                glDepthMask(GL_TRUE);
+                glBlendFunc(GL_ONE, GL_ZERO);
             }
             DrawBlended(blended, *camera, viewProjection);
         }
