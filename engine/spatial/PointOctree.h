@@ -1,0 +1,128 @@
+#pragma once
+// An octree of integer elements stored at points, for static point sets such as a mesh's
+// vertices: built once by inserting every element, then searched by any number of threads at
+// once (queries only read). A node holds up to NodeCapacity elements before it splits into eight,
+// down to MaxDepth; deeper than that a leaf just grows. Nodes prune by the box around what they
+// really hold, so a point on a cell face or slightly outside the given bounds is still found.
+//
+// A radius query visits every element whose squared distance (as the distance provider measures
+// it) is at most radius squared: a point exactly at the radius counts.
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <glm/common.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Mesh.h"
+
+namespace Engine::Spatial {
+
+struct Aabb {
+    glm::vec3 Min{0.0f};
+    glm::vec3 Max{0.0f};
+};
+
+// The squared distance from a point to a box: 0 inside it. For an element stored as a point
+// (a box of no size) it is the squared distance to that point.
+inline float AabbDistanceSquared(glm::vec3 point, const Aabb& box) {
+    glm::vec3 clamped = glm::clamp(point, box.Min, box.Max);
+    glm::vec3 d = clamped - point;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+// The provider the queries use unless given another.
+struct AabbDistanceSquaredProvider {
+    float operator()(glm::vec3 point, int /*element*/, const Aabb& elementBounds) const {
+        return AabbDistanceSquared(point, elementBounds);
+    }
+};
+
+struct OctreeDef {
+    int NodeCapacity = 16; // elements a node holds before it splits; at least 1
+    int MaxDepth = 8;      // levels below the root; 0..16
+    int InitialCapacity = 0; // elements to reserve room for
+};
+
+class PointOctree {
+public:
+    // Bounds with NaN or with a minimum above the maximum, a capacity below 1 and a depth outside
+    // 0..16 are refused with ArgumentException / ArgumentOutOfRangeException.
+    PointOctree(Aabb bounds, OctreeDef def = {});
+    PointOctree(PointOctree&&) noexcept = default;
+    PointOctree& operator=(PointOctree&&) noexcept = default;
+
+    // Adds an element; a point with NaN or infinity is refused with ArgumentException and the
+    // tree stays as it was. Not to be called while queries run.
+    void Insert(int element, glm::vec3 point);
+    // Gives the memory back; the tree is empty afterwards (freeing twice is harmless).
+    void Free();
+
+    int Count() const { return static_cast<int>(_elements.size()); }
+    int NodeCount() const { return static_cast<int>(_nodes.size()); }
+    int Depth() const;
+    const Aabb& Bounds() const { return _bounds; }
+
+    // visitor(element) -> bool (false stops the query); provider(point, element, bounds) -> float
+    // squared distance. A radius that is not above 0 or not finite, or a point with NaN, is
+    // refused with ArgumentOutOfRangeException before anything is visited.
+    template <class Visitor, class Provider = AabbDistanceSquaredProvider>
+    void Nearest(glm::vec3 point, float maxDistance, Visitor&& visitor, Provider&& provider = {}) const;
+
+    // All elements within the radius, in the order a query visits them.
+    std::vector<int> ElementsWithin(glm::vec3 point, float maxDistance) const;
+
+private:
+    struct Node {
+        glm::vec3 CellMin{0.0f}, CellMax{0.0f};
+        glm::vec3 TightMin{INFINITY}, TightMax{-INFINITY};
+        int FirstChild = -1; // eight consecutive nodes; -1 for a leaf
+        int Depth = 0;
+        std::vector<int> Items; // indices into the point arrays, leaves only
+    };
+    static constexpr int MaxSupportedDepth = 16;
+
+    static void CheckQuery(glm::vec3 point, float maxDistance);
+    int ChildFor(const Node& node, glm::vec3 point) const;
+    void Split(int nodeIndex);
+    void AddToNode(int nodeIndex, int item);
+
+    Aabb _bounds;
+    OctreeDef _def;
+    std::vector<Node> _nodes;
+    std::vector<glm::vec3> _points;
+    std::vector<int> _elements;
+};
+
+// An octree of a mesh's vertex indices over the mesh's bounds (16 a node, depth 8). A mesh
+// without vertices is refused with ArgumentException.
+PointOctree BuildVertexOctree(const Render::Mesh& mesh, OctreeDef def = {});
+
+template <class Visitor, class Provider>
+void PointOctree::Nearest(glm::vec3 point, float maxDistance, Visitor&& visitor, Provider&& provider) const {
+    CheckQuery(point, maxDistance);
+    if (_nodes.empty() || _elements.empty()) return;
+    const float radiusSquared = maxDistance * maxDistance;
+    // Depth first; at most seven siblings wait per level.
+    std::array<int, 8 * (MaxSupportedDepth + 1)> stack;
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = _nodes[static_cast<size_t>(stack[--top])];
+        if (AabbDistanceSquared(point, {node.TightMin, node.TightMax}) > radiusSquared) continue;
+        if (node.FirstChild >= 0) {
+            for (int c = 7; c >= 0; --c) {
+                const Node& child = _nodes[static_cast<size_t>(node.FirstChild + c)];
+                if (child.TightMin.x <= child.TightMax.x) stack[top++] = node.FirstChild + c;
+            }
+            continue;
+        }
+        for (int item : node.Items) {
+            glm::vec3 p = _points[static_cast<size_t>(item)];
+            int element = _elements[static_cast<size_t>(item)];
+            if (provider(point, element, Aabb{p, p}) <= radiusSquared && !visitor(element)) return;
+        }
+    }
+}
+
+} // namespace Engine::Spatial
