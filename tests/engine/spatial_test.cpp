@@ -75,7 +75,9 @@ TEST(PointOctreeTest, RadiusQueriesMatchBruteForceOnEveryPointSet) {
         PointOctree tree(set.Bounds);
         for (int i = 0; i < static_cast<int>(set.Points.size()); ++i) tree.Insert(i, set.Points[static_cast<size_t>(i)]);
         EXPECT_LE(tree.Depth(), 8) << set.Name;
-        if (set.Points.size() > 1000) EXPECT_GE(tree.Depth(), 2) << set.Name;
+        if (set.Points.size() > 1000) {
+            EXPECT_GE(tree.Depth(), 2) << set.Name;
+        }
         std::mt19937 random(11);
         std::uniform_int_distribution<size_t> pick(0, set.Points.size() - 1);
         std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
