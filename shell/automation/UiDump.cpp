@@ -40,7 +40,9 @@ std::string DumpUi(Core::Runtime::Ui::LayersHistory& history, const std::vector<
             auto& object = view->GetSceneObject();
             nlohmann::ordered_json texts = nlohmann::ordered_json::array();
             for (auto* text : object.GetComponentsInChildren<Engine::Ui::Text>(true)) {
-                if (!text->GetText().empty()) texts.push_back(text->GetText());
+                // A hidden button's label is still in the tree; "shown" tells it from a visible one.
+                const bool shown = text->IsActiveAndEnabled() && text->EffectiveAlpha() > 0.0f;
+                if (!text->GetText().empty()) texts.push_back({{"text", text->GetText()}, {"shown", shown}});
             }
             nlohmann::ordered_json clickables = nlohmann::ordered_json::array();
             object.ForEachInHierarchy([&](Engine::SceneObject& node) {

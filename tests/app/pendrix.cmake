@@ -12,7 +12,9 @@ add_test(NAME app_pendrix_from_login COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CUR
          "-DEXPECT_LAYER_VIEW=Screen:ScreenPendrix\;Dialog:DialogSoftTutorial\;Dialog:DialogPrivacyPolicy" ${pendrix_check})
 add_test(NAME app_pendrix_direct COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_pendrix_direct
          -DFRAMES=120 "-DARGS=--set\;GameId=Pendrix"
-         "-DEXPECT_LAYER_VIEW=Screen:ScreenPendrix\;Dialog:DialogPrivacyPolicy" ${pendrix_check})
+         "-DEXPECT_LAYER_VIEW=Screen:ScreenPendrix\;Dialog:DialogPrivacyPolicy"
+         "-DEXPECT_TEXT_SHOWN=ScreenPendrix:Restart\;ScreenPendrix:No Ads"
+         "-DEXPECT_TEXT_HIDDEN=ScreenPendrix:Continue\;ScreenPendrix:Undo\;DialogPrivacyPolicy:Play" ${pendrix_check})
 add_test(NAME app_pendrix_confirm_privacy COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_pendrix_privacy
          -DFRAMES=300 -DSCRIPT=${CMAKE_CURRENT_BINARY_DIR}/app/pendrix_confirm_privacy.script "-DARGS=--set\;SendAnalytics=true"
          "-DEXPECT_LAYER_VIEW=Screen:ScreenPendrix" "-DEXPECT_NO_LAYER_VIEW=Dialog:DialogPrivacyPolicy"

@@ -5,12 +5,14 @@ cmake_minimum_required(VERSION 3.25)
 #   [-DEXPECT_LAYER_VIEW=<layer>:<class>;...] [-DEXPECT_NO_LAYER_VIEW=<layer>:<class>;...]
 #   [-DEXPECT_FILE_CONTAINS=<file in the data directory>:<text>] [-DKEEP_DATA=ON]
 #   [-DARGS=<extra args separated by ;>]
+#   [-DEXPECT_TEXT_SHOWN=<view class>:<text>;...] [-DEXPECT_TEXT_HIDDEN=<view class>:<text>;...]
+#                        a text of that view in the UI dump, shown or in the tree but not shown
 #   [-DEXPECT_SCENE_COUNT=<object name>:<n>;...]   objects of that name in the scene dump
 #   [-DEXPECT_SCENE_OBJECT=<object name>@<x>,<y>,<z>;...]   one of them at that world position,
 #                                                           in whole millimetres
 # A list given through add_test arrives with its separators escaped ("a\;b"); unescaped here, or
 # every list below would be read as one entry and only its first expectation checked.
-foreach(listArgument ARGS EXPECT_LAYER_VIEW EXPECT_NO_LAYER_VIEW EXPECT_FILE_CONTAINS EXPECT_SCENE_COUNT EXPECT_SCENE_OBJECT)
+foreach(listArgument ARGS EXPECT_LAYER_VIEW EXPECT_NO_LAYER_VIEW EXPECT_TEXT_SHOWN EXPECT_TEXT_HIDDEN EXPECT_FILE_CONTAINS EXPECT_SCENE_COUNT EXPECT_SCENE_OBJECT)
   if(DEFINED ${listArgument})
     string(REPLACE "\\;" ";" ${listArgument} "${${listArgument}}")
   endif()
@@ -76,6 +78,52 @@ foreach(expectation ${EXPECT_NO_LAYER_VIEW})
   if(class IN_LIST classes)
     message(FATAL_ERROR "did not expect ${class} in layer ${layer}\n${dump}")
   endif()
+endforeach()
+
+# The texts of every view of that class as "<text>=<ON|OFF>", ON when shown.
+function(texts_of viewClass out)
+  set(found "")
+  string(JSON layerCount LENGTH "${dump}" layers)
+  math(EXPR lastLayer "${layerCount} - 1")
+  foreach(i RANGE ${lastLayer})
+    string(JSON viewCount LENGTH "${dump}" layers ${i} views)
+    if(viewCount GREATER 0)
+      math(EXPR lastView "${viewCount} - 1")
+      foreach(j RANGE ${lastView})
+        string(JSON class GET "${dump}" layers ${i} views ${j} class)
+        if(class STREQUAL viewClass)
+          string(JSON textCount LENGTH "${dump}" layers ${i} views ${j} texts)
+          if(textCount GREATER 0)
+            math(EXPR lastText "${textCount} - 1")
+            foreach(k RANGE ${lastText})
+              string(JSON text GET "${dump}" layers ${i} views ${j} texts ${k} text)
+              string(JSON shown GET "${dump}" layers ${i} views ${j} texts ${k} shown)
+              list(APPEND found "${text}=${shown}")
+            endforeach()
+          endif()
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+foreach(kind SHOWN HIDDEN)
+  foreach(expectation ${EXPECT_TEXT_${kind}})
+    string(FIND "${expectation}" ":" colon)
+    string(SUBSTRING "${expectation}" 0 ${colon} viewClass)
+    math(EXPR textStart "${colon} + 1")
+    string(SUBSTRING "${expectation}" ${textStart} -1 text)
+    texts_of(${viewClass} texts)
+    if(kind STREQUAL "SHOWN")
+      set(wanted "${text}=ON")
+    else()
+      set(wanted "${text}=OFF")
+    endif()
+    if(NOT wanted IN_LIST texts)
+      message(FATAL_ERROR "expected the text '${text}' of ${viewClass} to be ${kind}, found: ${texts}")
+    endif()
+  endforeach()
 endforeach()
 
 foreach(expectation ${EXPECT_FILE_CONTAINS})
