@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -92,6 +94,41 @@ TEST(PendrixDefinitions, AddItemsListsEveryTemplateNotYetUsed) {
     ASSERT_EQ(items.Items.size(), 3u);
     EXPECT_EQ(items.Items.at("Pear").ObjectTemplates, std::vector<std::string>{"Pear"});
     EXPECT_EQ(items.Items.at("Plum").Size, ItemSize::Size1x1);
+}
+
+// A player must tell the items from the box they go into: every level's box colour stands well
+// apart from the colour of each item its baskets hold, and the last stage, the model of the
+// generated ones (which draw from every item), stands apart from all items.
+TEST(PendrixDefinitions, ItemsStandOutFromTheirBox) {
+    DefinitionsCore::Runtime::ConfigLoaderTyped<Pd::Definitions::DefinitionsHolder> loader("Definitions/Pendrix");
+    loader.LoadFromResources();
+    auto defs = loader.DefsHolderTyped();
+    auto lookOf = [](const std::string& templateName) -> Engine::Color {
+        for (const auto& look : Pd::Content::ItemLooks())
+            if (look.TemplateName == templateName) return look.Color;
+        ADD_FAILURE() << "no look for " << templateName;
+        return {};
+    };
+    // Distance in 0..255 steps of red, green and blue; 100 keeps a yellow banana off a yellow box.
+    auto apart = [](Engine::Color a, Engine::Color b) {
+        const float dr = (a.r - b.r) * 255.0f, dg = (a.g - b.g) * 255.0f, db = (a.b - b.b) * 255.0f;
+        return std::sqrt(dr * dr + dg * dg + db * db);
+    };
+    const auto& stages = defs->Stages.Stages;
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        for (std::size_t l = 0; l < stages[s].Levels.size(); ++l) {
+            const auto& level = stages[s].Levels[l];
+            const auto box = Engine::Color::TryParseHtml(level.Color);
+            ASSERT_TRUE(box) << level.Color;
+            std::set<std::string> itemIds;
+            for (const auto& basket : level.Baskets) itemIds.insert(basket.ItemId);
+            if (s + 1 == stages.size())
+                for (const auto& [id, item] : defs->Items.Items) itemIds.insert(id);
+            for (const auto& id : itemIds)
+                for (const auto& name : defs->Item(id).ObjectTemplates)
+                    EXPECT_GE(apart(*box, lookOf(name)), 100.0f) << "stage " << s << " level " << l << ": " << name << " on " << level.Color;
+        }
+    }
 }
 
 // The shipped definitions: every level can be finished through the slots the game offers, the

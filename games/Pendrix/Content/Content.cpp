@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -23,6 +24,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "games/Pendrix/Behaviours/SlotMarkerBehaviour.h"
 #include "games/Pendrix/PendrixModule.h"
 #include "games/skeleton/Skeleton/Content.h"
 #include "shell/ui/SystemTemplates.h"
@@ -188,17 +190,58 @@ const std::shared_ptr<Engine::Assets::Material>& SlotMaterial() {
     return material;
 }
 
-// Pivot layouts for small items: Size1x1/Quantity<n> with n spots in a grid.
+// Pivot layouts "<size>/Quantity<n>" for every item size and the counts a basket can hold: the
+// items side by side in the most even grid that fits the basket floor, in layers above one
+// another when one floor is not enough, so a player sees each item a basket holds.
+constexpr int MaxBasketQuantity = 8;
+constexpr float BasketFloor = 4.0f;  // the basket's inside in container units
+constexpr float PivotGap = 0.15f;
+constexpr float PivotLayerHeight = 0.5f;
+
+std::vector<glm::vec3> BasketPivotPositions(ItemSize itemSize, int quantity) {
+    const glm::ivec2 cells = Logic::ItemSizeTools::GetSize(itemSize);
+    const float footX = static_cast<float>(cells.x) * CellSize, footZ = static_cast<float>(cells.y) * CellSize;
+    const int fitX = std::max(1, static_cast<int>((BasketFloor + PivotGap) / (footX + PivotGap)));
+    const int fitZ = std::max(1, static_cast<int>((BasketFloor + PivotGap) / (footZ + PivotGap)));
+    const int perLayer = std::min(quantity, fitX * fitZ);
+    // Of the grids that hold a layer, the one closest to square in the basket.
+    int bestColumns = 1;
+    float bestSide = std::numeric_limits<float>::max();
+    for (int columns = 1; columns <= std::min(fitX, perLayer); ++columns) {
+        const int rows = (perLayer + columns - 1) / columns;
+        if (rows > fitZ) continue;
+        const float side = std::max(columns * footX, rows * footZ);
+        if (side < bestSide - 1e-4f) {
+            bestSide = side;
+            bestColumns = columns;
+        }
+    }
+    std::vector<glm::vec3> positions;
+    for (int k = 0; k < quantity; ++k) {
+        const int layer = k / perLayer, inLayer = k % perLayer;
+        const int inThisLayer = std::min(perLayer, quantity - layer * perLayer);
+        const int columns = std::min(bestColumns, inThisLayer);
+        const int rows = (inThisLayer + columns - 1) / columns;
+        const int column = inLayer % columns, row = inLayer / columns;
+        const int inRow = row == rows - 1 ? inThisLayer - row * columns : columns; // a short last row is centred
+        const float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f) * (footX + PivotGap);
+        const float z = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * (footZ + PivotGap);
+        positions.push_back({x, 1.0f + static_cast<float>(layer) * PivotLayerHeight, z});
+    }
+    return positions;
+}
+
 void AddPivotLayouts(Engine::SceneObject& container) {
-    auto* size = Engine::SceneObject::Create(Definitions::Items::ItemSizeName(ItemSize::Size1x1), &container);
-    for (int quantity = 1; quantity <= 5; ++quantity) {
-        auto* node = Engine::SceneObject::Create("Quantity" + std::to_string(quantity), size);
-        for (int k = 0; k < quantity; ++k) {
-            auto* pivot = Engine::SceneObject::Create("Pivot" + std::to_string(k), node);
-            float x = quantity == 1 ? 0.0f : (static_cast<float>(k % 3) - 1.0f) * 1.1f;
-            float z = quantity <= 3 ? 0.0f : (k < 3 ? 0.55f : -0.55f);
-            if (quantity == 2) x = k == 0 ? -0.6f : 0.6f;
-            pivot->GetTransform().SetLocalPosition({x, 1.0f, z});
+    for (int value = static_cast<int>(ItemSize::Size1x1); value <= static_cast<int>(ItemSize::Size4x2); ++value) {
+        const auto itemSize = static_cast<ItemSize>(value);
+        auto* size = Engine::SceneObject::Create(Definitions::Items::ItemSizeName(itemSize), &container);
+        for (int quantity = 1; quantity <= MaxBasketQuantity; ++quantity) {
+            auto* node = Engine::SceneObject::Create("Quantity" + std::to_string(quantity), size);
+            const auto positions = BasketPivotPositions(itemSize, quantity);
+            for (int k = 0; k < quantity; ++k) {
+                auto* pivot = Engine::SceneObject::Create("Pivot" + std::to_string(k), node);
+                pivot->GetTransform().SetLocalPosition(positions[static_cast<size_t>(k)]);
+            }
         }
     }
 }
@@ -223,10 +266,12 @@ void BuildBasket(Engine::SceneObject& root) {
 }
 
 void BuildSlot(Engine::SceneObject& root) {
+    // One cell's plate; the slot scales it to the item's footprint and lays it on the floor.
     MeshBuilder mesh;
-    mesh.Box({0.0f, 0.0f, 0.0f}, {0.7f * CellSize, 0.06f, 0.7f * CellSize}, Color::White());
-    mesh.Box({0.0f, 0.06f, 0.0f}, {0.35f * CellSize, 0.06f, 0.35f * CellSize}, Color{0.8f, 1.0f, 0.8f, 1.0f});
-    AddMeshObject(root, "Marker", mesh, SlotMaterial());
+    mesh.Box({0.0f, 0.0f, 0.0f}, {0.86f * CellSize, 0.03f, 0.86f * CellSize}, Color::White());
+    mesh.Box({0.0f, 0.02f, 0.0f}, {0.5f * CellSize, 0.03f, 0.5f * CellSize}, Color{0.8f, 1.0f, 0.8f, 1.0f});
+    auto* marker = AddMeshObject(root, "Marker", mesh, SlotMaterial());
+    root.AddComponent<Behaviours::SlotMarkerBehaviour>()->SetTemplateFields(marker);
     root.SetLayer(Engine::Layers::Default);
     root.AddComponent<Engine::BoxCollider>(glm::vec3(0.95f * CellSize, 0.5f, 0.95f * CellSize));
 }

@@ -8,6 +8,7 @@
 #include "core/lifecycle/DependencyScope.h"
 #include "engine/base/Exceptions.h"
 #include "engine/render/Camera.h"
+#include "games/Pendrix/Behaviours/SlotMarkerBehaviour.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/ui/Canvas.h"
 
@@ -41,6 +42,7 @@ void SlotController::BuildSlots(const CellGrid& grid, const Definitions::Items::
         auto* slot = slotTemplate->Instantiate();
         slot->GetTransform().SetPosition(world);
         slot->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (auto* marker = slot->GetComponent<Behaviours::SlotMarkerBehaviour>()) marker->ShowFootprint(size, {sx, sy}, h * 0.5f);
         _slots.push_back(SlotInfo{position, slot, slot->GetComponentInChildren<Engine::Collider>(true)});
     }
 }
