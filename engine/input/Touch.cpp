@@ -15,9 +15,18 @@ void TouchInput::SetPointer(int index, bool down, glm::vec2 screenPosition) {
     _reported.push_back({index, down, screenPosition});
 }
 
+void TouchInput::SetHoverPosition(glm::vec2 screenPosition) {
+    _pointerPosition = screenPosition;
+    _hasPointer = true;
+}
+
+void TouchInput::ReportScroll(glm::vec2 screenPosition, glm::vec2 delta) { _scrolls.push_back({screenPosition, delta}); }
+
 void TouchInput::Update() {
     std::vector<Finger> released;
     for (const auto& state : _reported) {
+        _pointerPosition = state.Position;
+        _hasPointer = true;
         auto finger = std::find_if(_fingers.begin(), _fingers.end(), [&](const Finger& f) { return f.Index == state.Index; });
         if (state.Down && finger == _fingers.end()) {
             Finger added;
@@ -42,6 +51,9 @@ void TouchInput::Update() {
     auto current = _fingers;
     for (const auto& finger : current) _onFingerUpdate.Invoke(finger);
     for (const auto& finger : released) _onFingerUp.Invoke(finger);
+    auto scrolls = std::move(_scrolls);
+    _scrolls.clear();
+    for (const auto& scroll : scrolls) _onScroll.Invoke(scroll.Position, scroll.Delta);
 }
 
 } // namespace Engine::Input

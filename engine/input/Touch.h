@@ -35,6 +35,18 @@ public:
 
     const std::vector<Finger>& Fingers() const { return _fingers; }
 
+    // Where the pointer is, pressed or not: the mouse in the window (SetHoverPosition), else
+    // the last finger reported. False until either has been seen.
+    bool HasPointerPosition() const { return _hasPointer; }
+    glm::vec2 PointerPosition() const { return _pointerPosition; }
+    // The pointer moved without a press (the mouse over the window, a script's move).
+    void SetHoverPosition(glm::vec2 screenPosition);
+
+    // Wheel steps at a screen point for the coming frame; positive y turns away from the user.
+    void ReportScroll(glm::vec2 screenPosition, glm::vec2 delta);
+    // Raised in Update with the point and the steps reported since the last frame.
+    Signal<glm::vec2, glm::vec2>& OnScroll() { return _onScroll; }
+
     // Answers whether a screen point lies over a UI element that takes rays; set by the UI layer.
     void SetOverGuiQuery(std::function<bool(glm::vec2)> query) { _overGui = std::move(query); }
     // Multiplies swipe deltas so that they are independent of the screen's resolution.
@@ -50,6 +62,14 @@ private:
     Signal<const Finger&> _onFingerDown;
     Signal<const Finger&> _onFingerUp;
     Signal<const Finger&> _onFingerUpdate;
+    Signal<glm::vec2, glm::vec2> _onScroll;
+    struct ScrollReport {
+        glm::vec2 Position;
+        glm::vec2 Delta;
+    };
+    std::vector<ScrollReport> _scrolls;
+    glm::vec2 _pointerPosition{0.0f};
+    bool _hasPointer = false;
     std::vector<PointerState> _reported;
     std::vector<Finger> _fingers;
     std::function<bool(glm::vec2)> _overGui;

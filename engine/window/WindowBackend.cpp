@@ -123,8 +123,14 @@ struct WindowBackend::Impl {
                 break;
             case SDL_MOUSEMOTION:
                 MousePosition = ToScreen(event.motion.x, event.motion.y);
+                touch.SetHoverPosition(MousePosition);
                 if (MouseDown) touch.SetPointer(0, true, MousePosition);
                 break;
+            case SDL_MOUSEWHEEL: {
+                float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                touch.ReportScroll(MousePosition, glm::vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)) * direction);
+                break;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button != SDL_BUTTON_LEFT || !MouseDown) break;
                 MousePosition = ToScreen(event.button.x, event.button.y);

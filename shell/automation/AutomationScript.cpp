@@ -135,6 +135,11 @@ AutomationScript AutomationScript::Parse(const std::string& text) {
             bool ok = count == 5 && ParseInt(command.Arguments[4], whole) && whole >= 1;
             for (size_t i = 0; ok && i < 4; ++i) ok = ParseFloat(command.Arguments[i], number);
             if (!ok) throw bad("drag takes X0 Y0 X1 Y1 N");
+        } else if (v == "move") {
+            if (count != 2 || !ParseFloat(command.Arguments[0], number) || !ParseFloat(command.Arguments[1], number))
+                throw bad("move takes X Y");
+        } else if (v == "wheel") {
+            if (count != 1 || !ParseFloat(command.Arguments[0], number)) throw bad("wheel takes a number of steps");
         } else if (v == "key") {
             if (count != 1 || Engine::Input::KeyFromName(command.Arguments[0]) == Engine::Input::KeyCode::None)
                 throw bad("key takes a key name such as Escape");
@@ -228,6 +233,19 @@ void AutomationScript::Execute(const ScriptCommand& command) {
             _pending.push_back([&touch, point] { touch.SetPointer(ScriptPointerId, true, point); });
         }
         _pending.push_back([&touch, to] { touch.SetPointer(ScriptPointerId, false, to); });
+    } else if (v == "move") {
+        float x = 0, y = 0;
+        ParseFloat(a[0], x);
+        ParseFloat(a[1], y);
+        touch.SetHoverPosition(ToScreen(x, y));
+        // Hover is seen by the next frame; let it run before the next command.
+        _waitFrames = 1;
+    } else if (v == "wheel") {
+        float steps = 0;
+        ParseFloat(a[0], steps);
+        glm::vec2 point = touch.HasPointerPosition() ? touch.PointerPosition() : ToScreen(0.5f, 0.5f);
+        touch.ReportScroll(point, {0.0f, steps});
+        _waitFrames = 1;
     } else if (v == "key") {
         Engine::World::Current().Keyboard().Tap(Engine::Input::KeyFromName(a[0]));
         // The key goes down in the next frame; let it be seen before the next command.

@@ -5,6 +5,10 @@
 //                             of it) or object name is TEXT
 //   tap X Y                   a finger down and up at a normalised screen point (0 0 bottom-left)
 //   drag X0 Y0 X1 Y1 N        a finger moved from one point to the other over N frames
+//   move X Y                  the pointer moved to a point without a press (hover)
+//   wheel N                   N mouse-wheel steps at the pointer (the screen's centre before
+//                             any pointer); positive turns away from the user, toward the
+//                             start of a list, negative toward its end
 //   key NAME                  a key going down and up (Escape is back)
 //   type TEXT                 text typed into the focused input field
 //   console COMMAND ARGS...   a debug console command

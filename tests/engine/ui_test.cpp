@@ -549,6 +549,140 @@ TEST_F(EventSystemTest, APressFocusesAnInputFieldAndAPressElsewhereEndsTheEdit) 
     EXPECT_FALSE(field->IsFocused());
 }
 
+// Press capture, drags, hover and the wheel
+
+class PressRecorder : public Component, public IPointerDownHandler, public IPointerMoveHandler, public IPointerUpHandler {
+public:
+    void OnPointerDown(const PointerEventData& data) override { Events.push_back(Format("down", data)); }
+    void OnPointerMove(const PointerEventData& data) override { Events.push_back(Format("move", data)); }
+    void OnPointerUp(const PointerEventData& data) override { Events.push_back(Format("up", data)); }
+    static std::string Format(const char* what, const PointerEventData& data) {
+        return std::string(what) + " " + std::to_string(data.PointerId) + " " + std::to_string(int(data.Position.x)) + "," +
+               std::to_string(int(data.Position.y));
+    }
+    std::vector<std::string> Events;
+};
+
+class DragRecorder : public Component, public IDragHandler, public IScrollHandler {
+public:
+    void OnBeginDrag(const PointerEventData& data) override { Events.push_back("begin " + std::to_string(int(data.Position.x))); }
+    void OnDrag(const PointerEventData& data) override { Events.push_back("drag " + std::to_string(int(data.Delta.x))); }
+    void OnEndDrag(const PointerEventData& data) override { Events.push_back("end " + std::to_string(int(data.Position.x))); }
+    void OnScroll(const PointerEventData& data) override { Events.push_back("wheel " + std::to_string(int(data.ScrollDelta.y))); }
+    std::vector<std::string> Events;
+};
+
+class HoverRecorder : public Component, public IPointerEnterHandler, public IPointerExitHandler {
+public:
+    void OnPointerEnter(const PointerEventData&) override { Events.push_back("enter " + Name()); }
+    void OnPointerExit(const PointerEventData&) override { Events.push_back("exit " + Name()); }
+    std::vector<std::string> Events;
+};
+
+TEST_F(EventSystemTest, APressIsCapturedByItsReceiverWhereverThePointerGoesAndPerPointer) {
+    auto* zone = MakeImage("zone", Canvas, {0, 0}, {200, 200})->GetSceneObject().AddComponent<PressRecorder>();
+    MakeImage("child", &zone->GetSceneObject(), {10, 10}, {50, 50}); // a hit on a child reaches the zone
+    auto* other = MakeImage("other", Canvas, {400, 0}, {200, 200})->GetSceneObject().AddComponent<PressRecorder>();
+    auto& touch = World.World->Touch();
+
+    touch.SetPointer(3, true, {20, 20});
+    World.Tick();
+    touch.SetPointer(3, true, {20, 20}); // resting: no move
+    World.Tick();
+    touch.SetPointer(3, true, {500, 100}); // over the other receiver: still the zone's
+    World.Tick();
+    touch.SetPointer(4, true, {100, 100}); // a second finger on the zone has a capture of its own
+    World.Tick();
+    touch.SetPointer(3, true, {700, 500}); // off every element
+    touch.SetPointer(4, false, {100, 120});
+    World.Tick();
+    touch.SetPointer(3, false, {710, 500});
+    World.Tick();
+
+    EXPECT_EQ(zone->Events, (std::vector<std::string>{"down 3 20,20", "move 3 500,100", "down 4 100,100", "move 3 700,500",
+                                                      "move 4 100,120", "up 4 100,120", "move 3 710,500", "up 3 710,500"}));
+    EXPECT_TRUE(other->Events.empty()) << "moving over another receiver does not hand the press over";
+
+    // Destroyed while held: the rest of the press goes nowhere.
+    touch.SetPointer(0, true, {20, 20});
+    World.Tick();
+    DestroyImmediate(&zone->GetSceneObject());
+    touch.SetPointer(0, false, {30, 30});
+    World.Tick();
+    EXPECT_TRUE(other->Events.empty());
+}
+
+TEST_F(EventSystemTest, APressThatBecomesADragClicksNothingAndReleasesThePressedElement) {
+    auto* list = MakeImage("list", Canvas, {0, 0}, {300, 300})->GetSceneObject().AddComponent<DragRecorder>();
+    auto* buttonObject = &MakeImage("button", &list->GetSceneObject(), {50, 50}, {200, 100})->GetSceneObject();
+    auto* button = buttonObject->AddComponent<ClickCounter>();
+    auto* press = buttonObject->AddComponent<PressRecorder>();
+    auto& touch = World.World->Touch();
+
+    // Within the threshold: still a click.
+    touch.SetPointer(0, true, {100, 100});
+    World.Tick();
+    touch.SetPointer(0, true, {105, 100});
+    World.Tick();
+    touch.SetPointer(0, false, {105, 100});
+    World.Tick();
+    EXPECT_EQ(button->Clicks, 1);
+    EXPECT_TRUE(list->Events.empty());
+
+    press->Events.clear();
+    touch.SetPointer(0, true, {100, 100});
+    World.Tick();
+    touch.SetPointer(0, true, {130, 100});
+    World.Tick();
+    touch.SetPointer(0, true, {140, 100});
+    World.Tick();
+    touch.SetPointer(0, false, {140, 100});
+    World.Tick();
+    EXPECT_EQ(button->Clicks, 1) << "a drag ends over the button it started on, and clicks nothing";
+    EXPECT_EQ(list->Events, (std::vector<std::string>{"begin 130", "drag 30", "drag 10", "end 140"}));
+    EXPECT_EQ(press->Events, (std::vector<std::string>{"down 0 100,100", "up 0 130,100"}))
+        << "the drag takes the press over: the button is released at once and gets no moves";
+
+    touch.ReportScroll({100, 100}, {0, -2});
+    World.Tick();
+    touch.ReportScroll({700, 500}, {0, 1}); // over nothing
+    World.Tick();
+    EXPECT_EQ(list->Events.back(), "wheel -2") << "the wheel reaches the nearest scroll receiver under the point";
+    EXPECT_EQ(list->Events.size(), 5u);
+}
+
+TEST_F(EventSystemTest, HoverEntersAndExitsTheTopmostHitAndItsParentsWithoutAPress) {
+    auto* panel = MakeImage("panel", Canvas, {0, 0}, {300, 300})->GetSceneObject().AddComponent<HoverRecorder>();
+    auto* bubble = MakeImage("bubble", &panel->GetSceneObject(), {0, 0}, {100, 100})->GetSceneObject().AddComponent<HoverRecorder>();
+    auto& touch = World.World->Touch();
+    World.Tick();
+    EXPECT_TRUE(panel->Events.empty()) << "no pointer seen yet";
+
+    touch.SetHoverPosition({50, 50});
+    World.Tick(2);
+    EXPECT_EQ(panel->Events, (std::vector<std::string>{"enter panel"}));
+    EXPECT_EQ(bubble->Events, (std::vector<std::string>{"enter bubble"}));
+    touch.SetHoverPosition({200, 200});
+    World.Tick();
+    EXPECT_EQ(bubble->Events, (std::vector<std::string>{"enter bubble", "exit bubble"}));
+    EXPECT_EQ(panel->Events.size(), 1u) << "still over the panel";
+
+    touch.SetHoverPosition({50, 50});
+    World.Tick();
+    bubble->GetSceneObject().SetActive(false);
+    World.Tick();
+    EXPECT_EQ(bubble->Events, (std::vector<std::string>{"enter bubble", "exit bubble", "enter bubble", "exit bubble"}))
+        << "an element that goes inactive under the pointer is left";
+
+    // A touch moves the pointer too, and stays its position after the release.
+    touch.SetPointer(0, true, {700, 500});
+    World.Tick();
+    touch.SetPointer(0, false, {700, 500});
+    World.Tick();
+    EXPECT_EQ(panel->Events, (std::vector<std::string>{"enter panel", "exit panel"}));
+    EXPECT_EQ(touch.PointerPosition(), glm::vec2(700, 500));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Controls
 
