@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/LayoutGroups.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine::Ui {
@@ -29,6 +30,7 @@ std::vector<std::pair<RaycastResult, const GraphicRaycaster*>> CastAll(glm::vec2
     std::vector<std::pair<RaycastResult, const GraphicRaycaster*>> hits;
     auto* scenes = SceneManager::TryCurrent();
     if (!scenes) return hits;
+    LayoutGroup::SettleAll();
     int depth = 0;
     // Parents before children, siblings in order: the order in which they are drawn.
     for (auto* object : scenes->AllObjects(false)) {

@@ -27,6 +27,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
@@ -821,6 +822,7 @@ struct GlRenderer::State {
     void DrawCanvases() {
         auto* scenes = SceneManager::TryCurrent();
         if (!scenes) return;
+        Ui::LayoutGroup::SettleAll();
         struct Item {
             Ui::Graphic* Graphic;
             int Layer;

@@ -13,6 +13,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Raycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SortingLayers.h"
@@ -681,6 +682,121 @@ TEST_F(EventSystemTest, HoverEntersAndExitsTheTopmostHitAndItsParentsWithoutAPre
     World.Tick();
     EXPECT_EQ(panel->Events, (std::vector<std::string>{"enter panel", "exit panel"}));
     EXPECT_EQ(touch.PointerPosition(), glm::vec2(700, 500));
+}
+
+// Layout groups
+
+class LayoutTest : public UiTest {
+protected:
+    // A 300 by 400 element with its lower-left corner at the screen's origin.
+    LayoutTest() {
+        auto* canvas = MakeCanvas("canvas");
+        Group = &RectOf(*CreateUiObject("group", canvas));
+        Group->SetPivot({0, 0});
+        Group->SetSizeDelta({300, 400});
+        Group->SetPosition({0, 0, 0});
+    }
+    RectTransform& AddChild(const std::string& name, glm::vec2 size) {
+        auto& rect = RectOf(*CreateUiObject(name, &Group->GetSceneObject()));
+        rect.SetSizeDelta(size);
+        return rect;
+    }
+    static glm::vec2 Min(const RectTransform& rect) { return XY(rect.WorldCorners()[0]); }
+    RectTransform* Group;
+};
+
+TEST_F(LayoutTest, AColumnStacksItsChildrenWithPaddingSpacingAndAlignmentAndFollowsChanges) {
+    auto* column = Group->GetSceneObject().AddComponent<VerticalLayoutGroup>();
+    column->SetPadding({10, 20, 30, 40});
+    column->Spacing = 5;
+    column->SetChildAlignment(ChildAlignment::UpperCenter);
+    auto& a = AddChild("a", {100, 50});
+    auto& b = AddChild("b", {50, 20});
+    b.SetPivot({0, 1}); // a pivot of its own changes nothing
+    World.Tick();
+    // Padded area: x 10..280, top at 370. Centred across: (270 - width) / 2 from 10.
+    EXPECT_TRUE(Near(Min(a), {95, 320}));
+    EXPECT_TRUE(Near(Min(b), {120, 295}));
+
+    // A child that comes, goes or resizes is in place before the next ray cast.
+    auto& c = AddChild("c", {60, 10});
+    c.GetSceneObject().AddComponent<Image>();
+    a.SetSizeDelta({100, 80});
+    EXPECT_EQ(HitNames({150, 255}), (std::vector<std::string>{"c"}));
+    EXPECT_TRUE(Near(Min(b), {120, 265}));
+    EXPECT_TRUE(Near(Min(c), {115, 250}));
+    b.GetSceneObject().SetActive(false);
+    World.Tick();
+    EXPECT_TRUE(Near(Min(c), {115, 275})) << "an inactive child takes no room";
+
+    // Child control: the width of the padded area, the preferred height of a layout element.
+    column->ChildControlWidth = column->ChildControlHeight = column->ChildForceExpandWidth = true;
+    c.GetSceneObject().AddComponent<LayoutElement>()->PreferredHeight = 25;
+    World.Tick();
+    EXPECT_TRUE(Near(c.Size(), {270, 25}));
+    EXPECT_TRUE(Near(Min(c), {10, 260}));
+
+    // Switched off, the group leaves its children where they are, to be moved from there.
+    column->SetEnabled(false);
+    a.SetAnchoredPosition(a.AnchoredPosition() + glm::vec2(0, -200));
+    AddChild("d", {10, 10});
+    World.Tick();
+    EXPECT_TRUE(Near(Min(a), {10, 90}));
+    EXPECT_TRUE(Near(Min(c), {10, 260}));
+}
+
+TEST_F(LayoutTest, ARowPlacesViewsAddedAndRemovedFromTheLeftAndAFittedListGrowsWithItsChildren) {
+    auto* row = Group->GetSceneObject().AddComponent<HorizontalLayoutGroup>();
+    row->Spacing = 10;
+    row->SetChildAlignment(ChildAlignment::MiddleLeft);
+    std::vector<SceneObject*> icons;
+    for (int i = 0; i < 3; ++i) icons.push_back(&AddChild("icon" + std::to_string(i), {40, 40}).GetSceneObject());
+    World.Tick();
+    EXPECT_TRUE(Near(Min(RectOf(*icons[2])), {100, 180}));
+    DestroyImmediate(icons[0]);
+    World.Tick();
+    EXPECT_TRUE(Near(Min(RectOf(*icons[1])), {0, 180}));
+    EXPECT_TRUE(Near(Min(RectOf(*icons[2])), {50, 180}));
+
+    // A list's content: a column that sizes itself to its rows; its top edge stays put.
+    row->SetEnabled(false);
+    auto& content = AddChild("content", {200, 0});
+    content.SetPivot({0.5f, 1});
+    auto* list = content.GetSceneObject().AddComponent<VerticalLayoutGroup>();
+    list->FitHeightToContent = true;
+    list->Spacing = 4;
+    list->SetPadding({0, 0, 6, 6});
+    for (int i = 0; i < 5; ++i) RectOf(*CreateUiObject("entry", &content.GetSceneObject())).SetSizeDelta({200, 30});
+    float top = content.WorldCorners()[1].y;
+    World.Tick();
+    EXPECT_TRUE(Near(content.Size(), {200, 6 + 5 * 30 + 4 * 4 + 6}));
+    EXPECT_NEAR(content.WorldCorners()[1].y, top, 1e-3f);
+    EXPECT_NEAR(list->PreferredSize().y, content.Size().y, 1e-3f);
+}
+
+TEST_F(LayoutTest, AGridFillsRowsFromTheUpperLeftWithTheColumnsItsConstraintGives) {
+    auto* grid = Group->GetSceneObject().AddComponent<GridLayoutGroup>();
+    grid->CellSize = {80, 50};
+    grid->Spacing = {10, 20};
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 5; ++i) cells.push_back(&AddChild("cell", {1, 1}));
+    struct Case {
+        GridLayoutGroup::Constraint Constraint;
+        int Count;
+        int Columns;
+        glm::vec2 FifthMin;
+    };
+    for (const auto& c : {Case{GridLayoutGroup::Constraint::Flexible, 0, 3, {90, 280}},
+                          Case{GridLayoutGroup::Constraint::FixedColumnCount, 2, 2, {0, 210}},
+                          Case{GridLayoutGroup::Constraint::FixedRowCount, 2, 3, {90, 280}}}) {
+        grid->GridConstraint = c.Constraint;
+        grid->ConstraintCount = c.Count;
+        World.Tick();
+        EXPECT_EQ(grid->Columns(5), c.Columns);
+        EXPECT_TRUE(Near(cells[4]->Size(), {80, 50}));
+        EXPECT_TRUE(Near(Min(*cells[0]), {0, 350}));
+        EXPECT_TRUE(Near(Min(*cells[4]), c.FifthMin));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
