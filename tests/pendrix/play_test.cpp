@@ -135,6 +135,23 @@ TEST_F(PendrixPlayTest, UndoTakesBackTheNewestPlacementsWithoutChangingTheSelect
     EXPECT_FALSE(PressBack()) << "the back key is not consumed without undo";
 }
 
+TEST_F(PendrixPlayTest, TheScreenPlaysItsMusicClicksItsButtonsAndRestartsTheHost) {
+    StartWithoutTutorialDialog();
+    EXPECT_EQ(Shell.Audio->CountOf("MainTheme"), 1) << "the music manager starts the theme";
+    auto* screen = GameScreen();
+    const int clicks = Shell.Audio->CountOf("ButtonClick");
+    Place(0, {0, 0});
+    Click(screen->ButtonBack());
+    EXPECT_EQ(Shell.Audio->CountOf("ButtonClick"), clicks + 1) << "Undo clicks";
+    FillBox();
+    Click(screen->ButtonOk());
+    EXPECT_EQ(Shell.Audio->CountOf("ButtonClick"), clicks + 2) << "Continue clicks";
+
+    EXPECT_FALSE(Shell.World.Log->Contains("Restart reason: User"));
+    Click(screen->ButtonRestart());
+    EXPECT_TRUE(Shell.World.Log->Contains("Restart reason: User")) << "Restart restarts the host for the player";
+}
+
 TEST_F(PendrixPlayTest, UndoingThePlacementThatEmptiedABasketLeavesItUnselected) {
     StartWithoutTutorialDialog();
     Place(0, {0, 0});

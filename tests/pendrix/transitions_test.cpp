@@ -180,6 +180,11 @@ TEST_F(PendrixTransitionTest, PlayRunsThroughTheAuthoredStagesIntoGeneratedOnesT
     EXPECT_EQ(Content(Events("ClickContinue").back()), nlohmann::json::parse(R"({"stage": 3})"));
     auto stored = nlohmann::json::parse(StoredRecord());
     EXPECT_EQ(stored["Progress"], nlohmann::json::parse(R"({"Stage": 3, "Level": 0, "InVirtualMode": true, "VirtualStage": 1})"));
+    FinishLevel();
+    completed = Events("CompleteLevel");
+    ASSERT_EQ(completed.size(), 9u);
+    EXPECT_EQ(Content(completed[8]), nlohmann::json::parse(R"({"stage": 4, "level": 0})"))
+        << "in the second generated stage the event counts stage + virtual stage";
 
     // The next launch shows the stored generated stage again.
     auto generated = *State()->RawState()->VirtualStage.Stage;
@@ -284,6 +289,29 @@ TEST_F(PendrixSoftTutorialTest, TheHandShowsAfterASecondWithoutTouchOverABasketT
     Place(0, {1, 0});
     EXPECT_EQ(Events("CompleteTutorial").size(), 1u);
     EXPECT_FALSE(State()->Tutorial()->IsSelectAndPlaceTutorialCompleted()) << "the level transition stores the flag";
+}
+
+TEST_F(PendrixSoftTutorialTest, TheHandAnimatesOnlyWhileShownAndNeverTwice) {
+    Start();
+    ASSERT_NE(Tutorial(), nullptr);
+    auto& tweens = Engine::Tweening::TweenManager::Current();
+    const int idle = tweens.ActiveCount();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        RunSeconds(1.2f);
+        ASSERT_TRUE(HandShown());
+        EXPECT_TRUE(Tutorial()->Hand()->IsAnimating());
+        EXPECT_EQ(tweens.ActiveCount(), idle + 1) << "one loop, however often the hand has shown";
+        HoldFinger(true);
+        RunFrames(2);
+        HoldFinger(false);
+        ASSERT_FALSE(HandShown());
+        EXPECT_FALSE(Tutorial()->Hand()->IsAnimating()) << "hiding the hand stops its loop";
+        EXPECT_EQ(tweens.ActiveCount(), idle);
+    }
+    Tutorial()->ShowTutorialForBasket();
+    Tutorial()->ShowTutorialForBasket();
+    EXPECT_EQ(tweens.ActiveCount(), idle + 1) << "showing a shown hand again restarts its one loop";
 }
 
 TEST_F(PendrixSoftTutorialTest, ASelectedBasketWithoutSlotsShowsNothing) {

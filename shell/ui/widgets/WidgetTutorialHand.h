@@ -1,6 +1,7 @@
 #pragma once
 // A tutorial hand that plays its animation in an endless loop; the loop carries the view as id,
-// so it ends when the view closes.
+// so it ends when the view closes, and it plays only while the hand is shown: hiding the hand
+// stops it, and showing it again starts one loop, never a second beside the first.
 #include "engine/scene/Ref.h"
 #include "shell/ui/views/WidgetGameBase.h"
 #include "support/sequences/NodwickAnimator.h"
@@ -15,8 +16,13 @@ public:
     void BuildView() {}
     // Builds the animator's first sequence for this view and loops it without end.
     void PlayAnimation();
+    bool IsAnimating() const;
+
+    void OnDisable() override;
 
 private:
+    const void* AnimationId() const { return static_cast<const Engine::Object*>(this); }
+
     Engine::Ref<NodwickAnimations::NodwickAnimator> _nodwickAnimator;
 };
 
