@@ -143,6 +143,12 @@ void PhysicsWorld::Simulate(float step) { _impl->Simulate(step); }
 void PhysicsWorld::SyncTransforms() { _impl->Sync(); }
 long long PhysicsWorld::StepCount() const { return _impl->StepCount; }
 
+void PhysicsWorld::CollectColliders(std::vector<Collider*>& out) const {
+    out.clear();
+    for (const auto& [serial, record] : _impl->Colliders)
+        if (record->Owner) out.push_back(record->Owner);
+}
+
 void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     if (layer1 < 0 || layer1 >= Layers::Count) throw ArgumentOutOfRangeException("layer1", "Layer numbers must be in range 0 to 31");
     if (layer2 < 0 || layer2 >= Layers::Count) throw ArgumentOutOfRangeException("layer2", "Layer numbers must be in range 0 to 31");

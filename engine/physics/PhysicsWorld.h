@@ -64,6 +64,9 @@ public:
     void Simulate(float step);
     void SyncTransforms();
     long long StepCount() const;
+    // Every enabled collider of this world, in the order they were made (the particle solvers
+    // collide with them).
+    void CollectColliders(std::vector<Collider*>& out) const;
 
     // Layers that ignore each other neither collide nor touch as triggers.
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

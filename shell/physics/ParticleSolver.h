@@ -1,47 +1,11 @@
 #pragma once
-// The stepping interface of the particle solvers for fluids and soft bodies, and the base of
-// the components that step them. A solver advances in steps of fixed length cut into substeps;
-// between steps its rendering is interpolated by the time accumulated since the last step.
-#include <vector>
-
-#include "engine/base/TypeName.h"
-#include "engine/scene/Component.h"
-#include "engine/scene/Ref.h"
+// The shell steps the particle solvers through the engine's stepping interface: a solver is any
+// component with the five stepping calls, and FluidPhysicsUpdater holds the ones it steps.
+#include "engine/solver/SolverStepping.h"
 
 namespace App::Runtime::Physics {
 
-class ParticleSolver : public Engine::Component {
-public:
-    // Once per frame in which a step follows, before it.
-    virtual void PrepareFrame() {}
-    virtual void BeginStep(float stepTime) = 0;
-    // substepsLeft counts this substep too: n, n - 1, ..., 1.
-    virtual void Substep(float stepTime, float substepTime, int substepsLeft) = 0;
-    virtual void EndStep(float substepTime) = 0;
-    virtual void Interpolate(float stepTime, float accumulatedTime) = 0;
-};
-
-// Holds the solvers it steps; a destroyed solver is skipped and forgotten.
-class ParticleSolverUpdaterBase : public Engine::Component {
-public:
-    void AddSolver(ParticleSolver* solver);
-    void RemoveSolver(ParticleSolver* solver);
-    int SolverCount();
-
-protected:
-    void PrepareFrame();
-    void BeginStep(float stepTime);
-    void Substep(float stepTime, float substepTime, int substepsLeft);
-    void EndStep(float substepTime);
-    void Interpolate(float stepTime, float accumulatedTime);
-
-private:
-    template <class F>
-    void ForEachSolver(F&& call);
-    std::vector<Engine::Ref<ParticleSolver>> _solvers;
-};
+using ParticleSolver = Engine::Solver::SteppedSolver;
+using ParticleSolverUpdaterBase = Engine::Solver::SolverUpdaterBase;
 
 } // namespace App::Runtime::Physics
-
-GAMEHOST_TYPE_NAME(App::Runtime::Physics::ParticleSolver, "App.Runtime.Physics.ParticleSolver", "App");
-GAMEHOST_TYPE_NAME(App::Runtime::Physics::ParticleSolverUpdaterBase, "App.Runtime.Physics.ParticleSolverUpdaterBase", "App");

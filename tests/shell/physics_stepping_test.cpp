@@ -9,6 +9,8 @@
 #include "engine/scene/SceneObject.h"
 #include "shell/physics/EnginePhysicsUpdater.h"
 #include "shell/physics/FluidPhysicsUpdater.h"
+#include "engine/solver/ParticleSolver.h"
+#include "engine/solver/SoftBody.h"
 #include "support/HeadlessWorld.h"
 
 using namespace App::Runtime::Physics;
@@ -149,4 +151,21 @@ TEST_F(PhysicsSteppingTest, ADestroyedSolverIsNoLongerStepped) {
     World.Tick(3, 0.02f);
     EXPECT_EQ(updater->SolverCount(), 1);
     EXPECT_EQ(solver->Steps(), 2);
+}
+
+TEST_F(PhysicsSteppingTest, TheFluidUpdaterStepsTheParticleSolverInTheFrameLoop) {
+    auto* object = Engine::SceneObject::Create("Solver");
+    auto* solver = object->AddComponent<Engine::Solver::ParticleSolver>();
+    auto* updater = object->AddComponent<FluidPhysicsUpdater>();
+    updater->AddSolver(solver);
+    auto* bodyObject = Engine::SceneObject::Create("Body");
+    bodyObject->SetActive(false);
+    bodyObject->GetTransform().SetPosition({0, 1, 0});
+    auto* body = bodyObject->AddComponent<Engine::Solver::SoftBody>();
+    body->SetSolver(solver);
+    body->SetBlueprint(Engine::Solver::SoftBodyBlueprint::FromCluster({{0, 0, 0}, {0.1f, 0, 0}}, 0.05f));
+    bodyObject->SetActive(true);
+    World.Tick(10, 0.02f);
+    EXPECT_EQ(solver->StepCount(), 9) << "the first frame only gathers time";
+    EXPECT_LT(solver->RenderablePosition(body->ParticleIndices()[0]).y, 1.0f);
 }
