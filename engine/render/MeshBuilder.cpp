@@ -1,5 +1,6 @@
 #include "engine/render/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -101,6 +102,58 @@ void MeshBuilder::Cylinder(glm::vec3 bottomCentre, float radius, float height, C
         Quad(p0, p0 + up, p1 + up, p1, color);
         Triangle(bottomCentre + up, p1 + up, p0 + up, color);
         Triangle(bottomCentre, p0, p1, color);
+    }
+}
+
+void MeshBuilder::Torus(glm::vec3 centre, float majorRadius, float minorRadius, Color color, int rings, int sides) {
+    if (rings < 3 || sides < 3) return;
+    auto point = [&](int ring, int side) {
+        const float u = 2.0f * Pi * static_cast<float>(ring) / static_cast<float>(rings);
+        const float v = 2.0f * Pi * static_cast<float>(side) / static_cast<float>(sides);
+        const float reach = majorRadius + minorRadius * std::cos(v);
+        return centre + glm::vec3(reach * std::cos(u), minorRadius * std::sin(v), reach * std::sin(u));
+    };
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int side = 0; side < sides; ++side) {
+            // Counter-clockwise seen from outside the tube.
+            Quad(point(ring, side), point(ring, side + 1), point(ring + 1, side + 1), point(ring + 1, side), color);
+        }
+    }
+}
+
+void MeshBuilder::Cone(glm::vec3 bottomCentre, float radius, float height, Color color, int segments) {
+    if (segments < 3) return;
+    const glm::vec3 tip = bottomCentre + glm::vec3(0.0f, height, 0.0f);
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2.0f * Pi * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * Pi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const glm::vec3 p0 = bottomCentre + radius * glm::vec3(std::cos(a0), 0.0f, std::sin(a0));
+        const glm::vec3 p1 = bottomCentre + radius * glm::vec3(std::cos(a1), 0.0f, std::sin(a1));
+        Triangle(p0, tip, p1, color);
+        Triangle(bottomCentre, p0, p1, color);
+    }
+}
+
+void MeshBuilder::Capsule(glm::vec3 centre, float radius, float height, Color color, int capRings, int segments) {
+    if (capRings < 1 || segments < 3) return;
+    const float half = std::max(0.0f, height * 0.5f - radius);
+    // Bands from the top pole to the bottom one; the equator is there twice, once at the top of
+    // the straight side and once at its bottom, and the band between them is that side.
+    const int bands = capRings * 2 + 1;
+    auto point = [&](int ring, int segment) {
+        const bool upper = ring <= capRings;
+        const float theta = Pi * static_cast<float>(upper ? ring : ring - 1) / static_cast<float>(capRings * 2);
+        const float phi = 2.0f * Pi * static_cast<float>(segment) / static_cast<float>(segments);
+        return centre + glm::vec3(radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta) + (upper ? half : -half),
+                                  radius * std::sin(theta) * std::sin(phi));
+    };
+    for (int ring = 0; ring < bands; ++ring) {
+        if (ring == capRings && half <= 0.0f) continue;
+        for (int segment = 0; segment < segments; ++segment) {
+            auto a = point(ring, segment), b = point(ring, segment + 1), c = point(ring + 1, segment + 1), d = point(ring + 1, segment);
+            if (ring != 0) Triangle(a, b, d, color);
+            if (ring != bands - 1) Triangle(b, c, d, color);
+        }
     }
 }
 

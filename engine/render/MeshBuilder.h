@@ -34,6 +34,14 @@ public:
     void Ball(glm::vec3 centre, float radius, Color color, int rings = 10, int segments = 16);
     // An upright closed cylinder standing on bottomCentre.
     void Cylinder(glm::vec3 bottomCentre, float radius, float height, Color color, int segments = 16);
+    // A ring lying flat (its hole along Y): majorRadius from the centre to the middle of the
+    // tube, minorRadius the tube's own; rings steps around the hole, sides around the tube.
+    void Torus(glm::vec3 centre, float majorRadius, float minorRadius, Color color, int rings = 24, int sides = 10);
+    // An upright cone on a closed base, its tip height above bottomCentre.
+    void Cone(glm::vec3 bottomCentre, float radius, float height, Color color, int segments = 16);
+    // An upright capsule around centre; height is the full length, both caps included, as the
+    // capsule collider counts it (below two radii a ball is left). capRings per half-sphere.
+    void Capsule(glm::vec3 centre, float radius, float height, Color color, int capRings = 4, int segments = 16);
 
     bool Empty() const { return _vertices.empty(); }
     std::shared_ptr<Mesh> Build(std::string name) const;
