@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetTypes.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -32,7 +34,14 @@ void DumpObject(Engine::SceneObject& object, const std::string& parentPath, nloh
     auto rounded = [](float value) { return std::round(static_cast<double>(value) * 1000.0) / 1000.0 + 0.0; };
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
     for (const auto& component : object.Components()) {
-        if (component) components.push_back(ClassName(*component));
+        if (!component) continue;
+        nlohmann::ordered_json entry{{"class", ClassName(*component)}, {"enabled", component->Enabled()}};
+        if (auto* renderer = dynamic_cast<const Engine::Render::MeshRenderer*>(component.get())) {
+            nlohmann::ordered_json materials = nlohmann::ordered_json::array();
+            for (const auto& material : renderer->Materials()) materials.push_back(material ? material->Name : std::string());
+            entry["materials"] = std::move(materials);
+        }
+        components.push_back(std::move(entry));
     }
     objects.push_back({{"path", path},
                        {"active", object.ActiveInHierarchy()},

@@ -1,6 +1,7 @@
 #pragma once
 // The scene graph as JSON, for testers and automated checks: per loaded scene, every object,
-// parents first, with its path from its root, active flag, world position and component classes.
+// parents first, with its path from its root, active flag, world position and components (class,
+// enabled flag, and for a mesh renderer the names of its materials, "" for an unset one).
 // The view dump shows what the screen offers; this shows what the game world holds.
 #include <string>
 

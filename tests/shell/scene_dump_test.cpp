@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetTypes.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -26,6 +28,9 @@ TEST(SceneDumpTest, ListsObjectsParentsFirstWithWorldPositionsAndComponentClasse
     auto* tile = Engine::SceneObject::Create("Tile", field);
     tile->GetTransform().SetLocalPosition({0.5f, 0.0f, 0.8660254f});
     tile->AddComponent<Engine::Render::MeshFilter>();
+    tile->AddComponent<Engine::Render::MeshRenderer>()->SetMaterial(std::make_shared<Engine::Assets::Material>(Engine::Assets::Material{"Grass"}));
+    tile->AddComponent<Engine::Render::MeshMaterial>();
+    tile->GetComponent<Engine::Render::MeshRenderer>()->SetEnabled(false);
     auto* hidden = Engine::SceneObject::Create("Hidden", field);
     hidden->SetActive(false);
     Engine::Destroy(Engine::SceneObject::Create("Gone", field));
@@ -36,7 +41,12 @@ TEST(SceneDumpTest, ListsObjectsParentsFirstWithWorldPositionsAndComponentClasse
     ASSERT_NE(tileEntry, nullptr) << dump.dump(1);
     // World position, rounded to millimetres.
     EXPECT_EQ((*tileEntry)["position"], nlohmann::json::parse("[1.5, 0.0, 0.866]"));
-    EXPECT_EQ((*tileEntry)["components"], nlohmann::json::parse(R"(["Engine::Render::MeshFilter"])"));
+    // Each component with its enabled flag; a renderer with its materials, an unset one as "".
+    EXPECT_EQ((*tileEntry)["components"], nlohmann::json::parse(R"([
+        {"class": "Engine::Render::MeshFilter", "enabled": true},
+        {"class": "Engine::Render::MeshRenderer", "enabled": false, "materials": ["Grass", ""]},
+        {"class": "Engine::Render::MeshMaterial", "enabled": true},
+        {"class": "Engine::Render::MeshMaterial", "enabled": true}])"));
     EXPECT_TRUE((*tileEntry)["active"].get<bool>());
     ASSERT_NE(Find(dump, "Field/Hidden"), nullptr);
     EXPECT_FALSE((*Find(dump, "Field/Hidden"))["active"].get<bool>());

@@ -187,7 +187,9 @@ protected:
 };
 
 TEST_F(TessalySeededTest, TheScriptedPlayFindsTheOddDonutThenMissesOnTheTreeLevel) {
+    // The source path is relative to where the compiler ran; the test may run a level below it.
     auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "app" / "tessaly_play.script";
+    if (path.is_relative() && !std::filesystem::exists(path)) path = std::filesystem::path("..") / path;
     std::ifstream file(path);
     ASSERT_TRUE(file) << path;
     std::stringstream text;
