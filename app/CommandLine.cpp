@@ -77,7 +77,8 @@ std::string CommandLine::Usage() {
            "  --script FILE       run an automation script (wait, click, tap, drag, key, type, console)\n"
            "  --seed N            seed the random source, so that a scripted run repeats exactly\n"
            "  --dump-ui FILE      write the view tree as JSON when the run ends\n"
-           "  --dump-scene FILE   write the scene objects (path, active, world position, components)\n"
+           "  --dump-scene FILE   write the scene objects (path, active, world position, components\n"
+           "                      with their enabled flags and a mesh renderer's materials)\n"
            "                      as JSON when the run ends\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends (black when headless)\n"
            "  --help              show this text\n";
