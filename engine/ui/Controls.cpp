@@ -80,10 +80,52 @@ float Slider::Clamped(float value) const {
     return _wholeNumbers ? std::round(value) : value;
 }
 
+void Slider::SetValueWithoutNotify(float value) {
+    _value = Clamped(value);
+    ShowValue();
+}
+
+RectTransform* Slider::FillRect() const {
+    auto* fill = _fill.Get();
+    return fill ? dynamic_cast<RectTransform*>(&fill->GetTransform()) : nullptr;
+}
+
+void Slider::SetFillRect(RectTransform* fill) {
+    _fill = fill ? &fill->GetSceneObject() : nullptr;
+    ShowValue();
+}
+
+Image* Slider::FillImage() const {
+    auto* fill = _fill.Get();
+    return fill ? fill->GetComponent<Image>() : nullptr;
+}
+
+void Slider::SetDirection(Direction direction) {
+    _direction = direction;
+    ShowValue();
+}
+
+void Slider::ShowValue() {
+    auto* fill = FillRect();
+    if (!fill) return;
+    float n = NormalizedValue();
+    glm::vec2 min{0.0f}, max{1.0f};
+    switch (_direction) {
+    case Direction::LeftToRight: max.x = n; break;
+    case Direction::RightToLeft: min.x = 1.0f - n; break;
+    case Direction::BottomToTop: max.y = n; break;
+    case Direction::TopToBottom: min.y = 1.0f - n; break;
+    }
+    // The anchors move; the corners keep their distances from them.
+    glm::vec2 offsetMin = fill->OffsetMin(), offsetMax = fill->OffsetMax();
+    fill->Stretch(min, max, offsetMin, offsetMax);
+}
+
 void Slider::SetValue(float value) {
     float clamped = Clamped(value);
     if (clamped == _value) return;
     _value = clamped;
+    ShowValue();
     _onValueChanged.Invoke(_value);
 }
 
@@ -99,11 +141,13 @@ void Slider::SetNormalizedValue(float normalized) {
 void Slider::SetMinValue(float minValue) {
     _minValue = minValue;
     SetValue(_value);
+    ShowValue();
 }
 
 void Slider::SetMaxValue(float maxValue) {
     _maxValue = maxValue;
     SetValue(_value);
+    ShowValue();
 }
 
 void Slider::SetWholeNumbers(bool wholeNumbers) {

@@ -17,6 +17,7 @@
 namespace Engine::Ui {
 
 class Graphic;
+class Image;
 class Text;
 
 // What the controls share: a control takes input only while it is interactable, active and
@@ -70,15 +71,20 @@ private:
     bool _isOn = false;
 };
 
+// A value between two bounds. A fill, when set, shows it: the fill's rectangle is anchored to
+// cover the normalized value's share of its parent along the direction (its offsets kept), so a
+// stretched fill with zero offsets is empty at the minimum and full at the maximum.
 class Slider : public Selectable {
 public:
+    enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
     Signal<float>& OnValueChanged() { return _onValueChanged; }
 
     float Value() const { return _value; }
     // Clamps into [MinValue, MaxValue] (and rounds with WholeNumbers); raises OnValueChanged
     // only when the stored value changes.
     void SetValue(float value);
-    void SetValueWithoutNotify(float value) { _value = Clamped(value); }
+    void SetValueWithoutNotify(float value);
     // 0 at MinValue, 1 at MaxValue; 0 when the bounds are equal.
     float NormalizedValue() const;
     void SetNormalizedValue(float normalized);
@@ -92,10 +98,20 @@ public:
     // Rounds the current value at once, notifying when that changes it.
     void SetWholeNumbers(bool wholeNumbers);
 
+    RectTransform* FillRect() const;
+    void SetFillRect(RectTransform* fill);
+    // The image on the fill's object, if any (to colour the bar, say).
+    Image* FillImage() const;
+    Direction GetDirection() const { return _direction; }
+    void SetDirection(Direction direction);
+
 private:
     float Clamped(float value) const;
+    void ShowValue();
 
     Signal<float> _onValueChanged;
+    Ref<SceneObject> _fill;
+    Direction _direction = Direction::LeftToRight;
     float _minValue = 0.0f;
     float _maxValue = 1.0f;
     float _value = 0.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <set>
 
@@ -7,6 +8,7 @@
 
 #include "engine/base/Delegate.h"
 #include "engine/base/Exceptions.h"
+#include "engine/base/Gradient.h"
 #include "engine/base/Random.h"
 #include "engine/base/Signal.h"
 #include "engine/base/TypeName.h"
@@ -134,6 +136,27 @@ TEST(Random, RotationsAreUnitAndSpreadEvenlyOverTheSphere) {
     const glm::quat first = Random::RotationUniform();
     Random::SeedForTests(3);
     EXPECT_EQ(Random::RotationUniform(), first);
+}
+
+TEST(Gradient, BlendsOrHoldsBetweenKeysAndClampsOutside) {
+    using Engine::Color;
+    Engine::Gradient gradient({{Color::Red(), 1.0f}, {Color::Green(), 0.25f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+    ASSERT_EQ(gradient.ColorKeys().front().Time, 0.25f) << "keys are sorted";
+    struct Case {
+        float T;
+        Color Expected;
+    };
+    for (const auto& c : {Case{-1.0f, {0, 1, 0, 1}}, Case{0.1f, {0, 1, 0, 0.9f}}, Case{0.625f, {0.5f, 0.5f, 0, 0.375f}},
+                          Case{2.0f, {1, 0, 0, 0}}, Case{std::nanf(""), {0, 1, 0, 1}}}) {
+        Color got = gradient.Evaluate(c.T);
+        EXPECT_NEAR(got.r, c.Expected.r, 1e-5f) << c.T;
+        EXPECT_NEAR(got.g, c.Expected.g, 1e-5f) << c.T;
+        EXPECT_NEAR(got.a, c.Expected.a, 1e-5f) << c.T;
+    }
+    gradient.SetMode(Engine::Gradient::Mode::Fixed);
+    EXPECT_EQ(gradient.Evaluate(0.5f), Color::Red().WithAlpha(0.0f)) << "fixed: the key at or after t";
+    EXPECT_EQ(Engine::Gradient().Evaluate(0.3f), Color::White());
+    EXPECT_EQ(Engine::Gradient::FromColors({Color::Black(), Color::White()}).Evaluate(0.5f), Color(0.5f, 0.5f, 0.5f, 1.0f));
 }
 
 TEST(Guid, IsVersionFourText) {

@@ -837,6 +837,35 @@ TEST_F(UiTest, SlidersClampRoundAndNormalize) {
     EXPECT_EQ(seen, (std::vector<float>{2.6f, 3.0f, 5.0f, 10.0f}));
 }
 
+TEST_F(UiTest, ASliderFillCoversTheNormalizedValuesShareOfItsArea) {
+    auto* canvas = MakeCanvas("canvas");
+    auto& area = RectOf(*CreateUiObject("area", canvas));
+    area.SetPivot({0, 0});
+    area.SetSizeDelta({200, 20});
+    area.SetPosition({0, 0, 0});
+    auto& fill = RectOf(*CreateUiObject("fill", &area.GetSceneObject()));
+    fill.Stretch({0, 0}, {1, 1}, {2, 2}, {-2, -2}); // a 2-pixel inset
+    auto* fillImage = fill.GetSceneObject().AddComponent<Image>();
+    auto* slider = area.GetSceneObject().AddComponent<Slider>();
+    slider->SetMinValue(-1.0f);
+    slider->SetMaxValue(3.0f);
+    slider->SetValue(1.0f);
+    slider->SetFillRect(&fill);
+    EXPECT_EQ(slider->FillImage(), fillImage);
+    EXPECT_TRUE(Near(XY(fill.WorldCorners()[0]), {2, 2}));
+    EXPECT_TRUE(Near(XY(fill.WorldCorners()[2]), {98, 18})) << "half the range, half the width, inset kept";
+
+    slider->SetValueWithoutNotify(-5.0f);
+    EXPECT_TRUE(Near(XY(fill.WorldCorners()[2]), {-2, 18})) << "below the range: empty";
+    slider->SetValue(3.0f);
+    EXPECT_TRUE(Near(XY(fill.WorldCorners()[2]), {198, 18}));
+    slider->SetMaxValue(7.0f);
+    EXPECT_TRUE(Near(XY(fill.WorldCorners()[2]), {98, 18})) << "a new bound moves the fill too";
+    slider->SetDirection(Slider::Direction::TopToBottom);
+    EXPECT_TRUE(Near(XY(fill.WorldCorners()[0]), {2, 12}));
+    EXPECT_TRUE(Near(XY(fill.WorldCorners()[2]), {198, 18}));
+}
+
 TEST_F(UiTest, DropdownsShowTheChosenOption) {
     auto* dropdown = CreateUiObject("dropdown")->AddComponent<Dropdown>();
     auto* caption = CreateUiObject("caption", &dropdown->GetSceneObject())->AddComponent<Text>();
