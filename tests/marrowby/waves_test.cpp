@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -177,12 +179,29 @@ TEST_F(WavesTest, ALoneTileWhoseEnemySurvivesOnlyCostsItOneHealth) {
         if (character->Position == enemyCell) enemy = character;
     ASSERT_TRUE(enemy);
     ASSERT_EQ(enemy->Health, 2);
+    // The defender cheers at every turn; a wounded enemy shows its hit; figures face their way.
+    int cheers = 0;
+    auto* defender = Obstacles().Defender()->Animator();
+    Engine::Delegate<void(int, const std::string&)> onCheer([&](int, const std::string& state) { cheers += state == "Action"; });
+    defender->OnStateEntered.Add(onCheer);
+    auto yawOf = [](Mb::Behaviours::CharacterBehaviour* figure) {
+        return std::remainder(figure->GetComponent<Mb::Behaviours::FigureMotionBehaviour>()->CurrentYaw(), 360.0f);
+    };
+    EXPECT_NEAR(std::abs(yawOf(enemy->Behaviour())), 180.0f, 1.0f) << "an enemy looks toward the defender, the way it walks";
+    EXPECT_NEAR(yawOf(Obstacles().Defender()), 0.0f, 1.0f) << "the defender looks toward the enemies";
 
     const double tapped = Now();
     Waves().HandleHexClicked(tile);
+    auto* motion = enemy->Behaviour()->GetComponent<Mb::Behaviours::FigureMotionBehaviour>();
+    Tick(2);
+    EXPECT_TRUE(motion->IsShowingHit()) << "a tap that only wounds is seen";
     double ended = When([this] { return !Waves().IsWaveSwitching(); }) - tapped;
     EXPECT_NEAR(ended, 1.0, 0.06);
     EXPECT_EQ(enemy->Health, 1);
+    EXPECT_EQ(cheers, 1);
+    EXPECT_NEAR(std::abs(yawOf(enemy->Behaviour())), 180.0f, 1.0f);
+    TickSeconds(0.7);
+    EXPECT_FALSE(motion->IsShowingHit());
     EXPECT_EQ(Characters().LiveCharacters(), 3);
     EXPECT_EQ(Field().At(enemyCell).Behaviour(), tile); // nothing sank or was refilled
     EXPECT_EQ(enemy->Position, Cell(2, 3));
@@ -197,6 +216,8 @@ TEST_F(WavesTest, ALoneTileWhoseEnemySurvivesOnlyCostsItOneHealth) {
     When([this] { return !Waves().IsWaveSwitching(); });
     EXPECT_EQ(Field().At({2, 3}).OccupyReason, OccupyReason::None);
     EXPECT_EQ(Waves().WaveIndex(), 2);
+    EXPECT_EQ(cheers, 2) << "one cheer a turn";
+    defender->OnStateEntered.Remove(onCheer);
 }
 
 TEST_F(WavesTest, WhenTheTappedEnemySurvivesTheNextRingSinksAtOnce) {

@@ -42,6 +42,8 @@ public:
 
     // The figure's authored animation from its start, each time.
     void PlayAnimation();
+    // The pose of a figure that took a hit and lives on.
+    void PlayHit();
 
 private:
     Engine::Ref<Engine::Animation::Animator> _animator;
@@ -69,24 +71,39 @@ private:
     Engine::Ref<Engine::SceneObject> _model;
 };
 
-// Squashes and hops the figure's model through its animator's "Action" state and lets it
-// breathe in "Idle".
+// Squashes and hops the figure's model through its animator's "Action" state, lets it breathe
+// in "Idle", shakes it for a while after a hit, and turns it to face the way the figure moves.
 class FigureMotionBehaviour : public Engine::Component {
 public:
     static constexpr const char* ActionState = "Action";
     static constexpr const char* IdleState = "Idle";
+    static constexpr float HitSeconds = 0.6f;
 
     void SetTemplateFields(Engine::Animation::Animator* animator, Engine::SceneObject* model) {
         _animator = animator;
         _model = model;
     }
     float HopHeight = 0.35f;
+    // The model's face looks along -X; the yaw in degrees it shows before it first moves.
+    float FacingYaw = 0.0f;
+    // Degrees a second the model turns toward a new heading.
+    float TurnSpeed = 720.0f;
 
+    void OnEnable() override;
     void LateUpdate() override;
+    float CurrentYaw() const { return _yaw; }
+    void ShowHit() { _hitRemaining = HitSeconds; }
+    bool IsShowingHit() const { return _hitRemaining > 0.0f; }
 
 private:
     Engine::Ref<Engine::Animation::Animator> _animator;
     Engine::Ref<Engine::SceneObject> _model;
+    glm::vec3 _lastPosition{0.0f};
+    bool _hasLastPosition = false;
+    float _yaw = 0.0f;
+    float _targetYaw = 0.0f;
+    bool _yawSet = false;
+    float _hitRemaining = 0.0f;
 };
 
 } // namespace Games::Marrowby::Behaviours

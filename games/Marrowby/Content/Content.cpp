@@ -67,8 +67,9 @@ std::shared_ptr<const Engine::Animation::AnimatorController> FigureController() 
     return controller;
 }
 
-// A figure facing -x (toward the enemies' side); the model can squash and hop on its own.
-void BuildFigure(SceneObject& root, Color body, Color head, float scale) {
+// A figure whose model faces -x at yaw 0 (the defender looks toward the enemies' side); enemies
+// start turned toward +x, the way they walk. The model can squash, hop and turn on its own.
+void BuildFigure(SceneObject& root, Color body, Color head, float scale, float facingYaw) {
     auto* model = SceneObject::Create("Model", &root);
     AddMesh(*model, "Body", Cylinder(0.22f * scale, 0.5f * scale, glm::vec3(0.0f), body));
     AddMesh(*model, "Head", Ball(0.2f * scale, {0.0f, 0.68f * scale, 0.0f}, head));
@@ -78,7 +79,9 @@ void BuildFigure(SceneObject& root, Color body, Color head, float scale) {
     collider->SetIsTrigger(false);
     auto* animator = root.AddComponent<Engine::Animation::Animator>(FigureController());
     root.AddComponent<Behaviours::CharacterBehaviour>()->SetTemplateFields(animator);
-    root.AddComponent<Behaviours::FigureMotionBehaviour>()->SetTemplateFields(animator, model);
+    auto* motion = root.AddComponent<Behaviours::FigureMotionBehaviour>();
+    motion->SetTemplateFields(animator, model);
+    motion->FacingYaw = facingYaw;
 }
 
 void BuildSnowBall(SceneObject& root) {
@@ -165,9 +168,9 @@ void BuildScene(Engine::Scene& scene) {
     light->GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
     light->AddComponent<Engine::Render::DirectionalLight>();
 
-    // Sunk tiles go down under the ground; it takes no taps.
+    // Sunk tiles go down under the ground; it takes no taps and reaches past every camera's view.
     auto* ground = SceneObject::CreateIn(scene, "Ground");
-    ground->AddComponent<Engine::Render::MeshFilter>(Box({40.0f, 0.2f, 40.0f}, {FieldCentreX, -HexDepth - 0.3f, FieldCentreZ},
+    ground->AddComponent<Engine::Render::MeshFilter>(Box({600.0f, 0.2f, 600.0f}, {FieldCentreX, -HexDepth - 0.3f, FieldCentreZ},
                                                          Color::FromBytes(70, 104, 60)));
     ground->AddComponent<Engine::Render::MeshRenderer>();
 
@@ -210,10 +213,10 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
         BuildTile(root, Color::FromBytes(88, 70, 120), Color::FromBytes(60, 46, 86));
     });
     catalogue.RegisterTemplate(address(ResourceMap::Monstro), objects, [](SceneObject& root) {
-        BuildFigure(root, Color::FromBytes(196, 60, 72), Color::FromBytes(226, 96, 96), 1.0f);
+        BuildFigure(root, Color::FromBytes(196, 60, 72), Color::FromBytes(226, 96, 96), 1.0f, 180.0f);
     });
     catalogue.RegisterTemplate(address(ResourceMap::MarrowbyChar), objects, [](SceneObject& root) {
-        BuildFigure(root, Color::FromBytes(52, 92, 196), Color::FromBytes(246, 208, 150), 1.25f);
+        BuildFigure(root, Color::FromBytes(52, 92, 196), Color::FromBytes(246, 208, 150), 1.25f, 0.0f);
     });
     catalogue.RegisterTemplate(address(ResourceMap::SnowBall), objects, &BuildSnowBall);
 

@@ -64,6 +64,8 @@ std::vector<std::shared_ptr<CharacterData>> CharactersLogic::ApplyActionsForChar
             _characters.erase(found);
         } else {
             spared.push_back(entry);
+            // A tap that only wounds must be seen.
+            if (auto* behaviour = character->Behaviour()) behaviour->PlayHit();
         }
     }
     std::erase_if(group, [&spared](const HexSubPath& entry) { return std::ranges::find(spared, entry) != spared.end(); });
