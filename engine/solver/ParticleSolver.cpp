@@ -1,6 +1,7 @@
 #include "engine/solver/ParticleSolver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -31,7 +32,8 @@ namespace {
 
 // Where inactive particles are shown, so that nothing picks or draws them.
 constexpr glm::vec4 FarAway{1.0e6f, 1.0e6f, 1.0e6f, 0.0f};
-constexpr int Batch = 256;
+// Loops shorter than this run on the caller: handing them out would cost more than they do.
+constexpr int Batch = 2048;
 
 bool Finite(glm::vec4 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -746,6 +748,8 @@ void ParticleSolver::Impl::BuildNeighbours() {
     Grid.Build(cell, ActiveList, Predicted.data());
     Neighbours.resize(static_cast<size_t>(n) * MaxNeighbours);
     NeighbourCounts.resize(static_cast<size_t>(n));
+    // The cells are walked in a fixed order and each bucket holds its particles in ascending
+    // order, so equal positions give equal lists.
     Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
         for (int k = begin; k < end; ++k) {
             int i = ActiveList[static_cast<size_t>(k)];
@@ -753,6 +757,7 @@ void ParticleSolver::Impl::BuildNeighbours() {
             glm::vec3 p = Predicted[ii];
             bool fluid = Kinds[ii] == ParticleKind::Fluid;
             float ri = Radii[ii].x;
+            float h2 = Smoothing[ii] * Smoothing[ii];
             int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
             int count = 0;
             Detail::CellCoord c = Grid.CellOf(p);
@@ -762,12 +767,14 @@ void ParticleSolver::Impl::BuildNeighbours() {
                         Grid.ForCell({c.X + dx, c.Y + dy, c.Z + dz}, [&](int j) {
                             if (j == i || count >= MaxNeighbours) return;
                             auto jj = static_cast<size_t>(j);
-                            float reach = fluid && Kinds[jj] == ParticleKind::Fluid ? Smoothing[ii] : 1.1f * (ri + Radii[jj].x);
-                            if (glm::distance2(p, Predicted[jj]) < reach * reach) list[count++] = j;
+                            float d2 = glm::distance2(p, Predicted[jj]);
+                            if (fluid && Kinds[jj] == ParticleKind::Fluid) {
+                                if (d2 < h2) list[count++] = j;
+                            } else {
+                                float reach = 1.1f * (ri + Radii[jj].x);
+                                if (d2 < reach * reach) list[count++] = j;
+                            }
                         });
-            // The grid visits cells in a fixed order, but a stable order by index keeps sums the
-            // same when particles cross cells in another order between runs.
-            std::sort(list, list + count);
             NeighbourCounts[static_cast<size_t>(k)] = count;
         }
     });
@@ -775,6 +782,8 @@ void ParticleSolver::Impl::BuildNeighbours() {
 
 void ParticleSolver::Impl::BuildPairs(float reach) {
     const int n = static_cast<int>(ActiveList.size());
+    ActivePosition.resize(Positions.size());
+    for (int k = 0; k < n; ++k) ActivePosition[static_cast<size_t>(ActiveList[static_cast<size_t>(k)])] = k;
     PairScratch.clear();
     for (int s = 0; s < static_cast<int>(Shapes.size()); ++s) {
         const Shape& shape = Shapes[static_cast<size_t>(s)];
@@ -784,38 +793,24 @@ void ParticleSolver::Impl::BuildPairs(float reach) {
             glm::vec3 p = Predicted[ii];
             if (glm::any(glm::lessThan(p, low)) || glm::any(glm::greaterThan(p, high))) return;
             if (!Filters::Meet(Filters[ii], shape.Filter)) return;
-            PairScratch.emplace_back(i, s);
+            PairScratch.emplace_back(ActivePosition[ii], s);
         });
     }
-    // By particle index, then shape order.
-    std::sort(PairScratch.begin(), PairScratch.end());
+    // A counting sort by particle; shapes stay in their order within a particle.
     PairStarts.assign(static_cast<size_t>(n) + 1, 0);
+    for (const auto& pair : PairScratch) ++PairStarts[static_cast<size_t>(pair.first) + 1];
+    for (int k = 0; k < n; ++k) PairStarts[static_cast<size_t>(k) + 1] += PairStarts[static_cast<size_t>(k)];
     PairShapes.resize(PairScratch.size());
-    size_t cursor = 0;
-    for (int k = 0; k < n; ++k) {
-        int i = ActiveList[static_cast<size_t>(k)];
-        PairStarts[static_cast<size_t>(k)] = static_cast<int>(cursor);
-        while (cursor < PairScratch.size() && PairScratch[cursor].first == i) {
-            PairShapes[cursor] = PairScratch[cursor].second;
-            ++cursor;
-        }
-    }
-    PairStarts[static_cast<size_t>(n)] = static_cast<int>(cursor);
+    PairCursor.assign(PairStarts.begin(), PairStarts.end() - 1);
+    for (const auto& pair : PairScratch) PairShapes[static_cast<size_t>(PairCursor[static_cast<size_t>(pair.first)]++)] = pair.second;
 }
 
 // ----------------------------------------------------------------------------------------------
-// Constraints. Each pass reads the predicted positions and writes one correction per particle,
-// then applies them, so the outcome does not depend on the order the particles are visited in.
+// Constraints. A pass reads the predicted positions and writes each particle's result into the
+// other buffer, so the outcome does not depend on the order the particles are visited in.
 
-void ParticleSolver::Impl::SolveDensity() {
+void ParticleSolver::Impl::ComputeLambdas() {
     const int n = static_cast<int>(ActiveList.size());
-    bool anyFluid = false;
-    for (int i : ActiveList)
-        if (Kinds[static_cast<size_t>(i)] == ParticleKind::Fluid) {
-            anyFluid = true;
-            break;
-        }
-    if (!anyFluid) return;
     Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
         Kernel cached;
         for (int k = begin; k < end; ++k) {
@@ -839,88 +834,81 @@ void ParticleSolver::Impl::SolveDensity() {
                 float r = std::sqrt(r2);
                 if (r > 1.0e-9f) {
                     float f = kernel.H - r;
-                    glm::vec3 gradient = (kernel.SpikyGradient * f * f / rest) * (d / r);
+                    glm::vec3 gradient = (kernel.SpikyGradient * f * f / (rest * r)) * d;
                     gradientSum += gradient;
                     gradientSquares += glm::dot(gradient, gradient);
                 }
             }
             // Only compression is resisted: a free surface does not pull particles together.
             float constraint = std::max(density / rest - 1.0f, 0.0f);
-            float denominator = gradientSquares + glm::dot(gradientSum, gradientSum);
-            Lambdas[i] = constraint > 0.0f ? -constraint / (denominator + 1.0e-2f * (kernel.SpikyGradient * kernel.SpikyGradient) *
-                                                                            kernel.H2 * kernel.H2 / (rest * rest))
-                                           : 0.0f;
-        }
-    });
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        Kernel cached;
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            Corrections[i] = glm::vec3(0.0f);
-            if (Kinds[i] != ParticleKind::Fluid || InverseMasses[i] <= 0.0f) continue;
-            const Kernel& kernel = cached.For(Smoothing[i]);
-            float rest = RestDensity[i];
-            glm::vec3 p = Predicted[i];
-            glm::vec3 correction(0.0f);
-            const int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
-            for (int m = 0; m < NeighbourCounts[static_cast<size_t>(k)]; ++m) {
-                auto j = static_cast<size_t>(list[m]);
-                if (Kinds[j] != ParticleKind::Fluid) continue;
-                glm::vec3 d = p - Predicted[j];
-                float r2 = glm::dot(d, d);
-                if (r2 >= kernel.H2) continue;
-                float r = std::sqrt(r2);
-                if (r <= 1.0e-9f) continue;
-                float f = kernel.H - r;
-                correction -= (Lambdas[i] + Lambdas[j]) * kernel.SpikyGradient * f * f * (d / r);
-            }
-            Corrections[i] = correction / rest;
-        }
-    });
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            if (Kinds[i] == ParticleKind::Fluid) Predicted[i] += Corrections[i];
+            float denominator = gradientSquares + glm::dot(gradientSum, gradientSum) +
+                                1.0e-2f * (kernel.SpikyGradient * kernel.SpikyGradient) * kernel.H2 * kernel.H2 / (rest * rest);
+            Lambdas[i] = constraint > 0.0f ? -constraint / denominator : 0.0f;
         }
     });
 }
 
-void ParticleSolver::Impl::SolveParticleCollisions() {
+// Density, particle collisions and then the particle's colliders, from one state into the next.
+void ParticleSolver::Impl::Relax(bool anyFluid) {
     const int n = static_cast<int>(ActiveList.size());
     Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
+        Kernel cached;
         for (int k = begin; k < end; ++k) {
             auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            Corrections[i] = glm::vec3(0.0f);
-            float wi = InverseMasses[i];
-            if (wi <= 0.0f) continue;
             glm::vec3 p = Predicted[i];
-            glm::vec3 sum(0.0f);
-            int count = 0;
+            float wi = InverseMasses[i];
+            if (wi <= 0.0f) {
+                Next[i] = p;
+                continue;
+            }
+            const bool fluid = Kinds[i] == ParticleKind::Fluid;
             const int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
-            for (int m = 0; m < NeighbourCounts[static_cast<size_t>(k)]; ++m) {
+            const int count = NeighbourCounts[static_cast<size_t>(k)];
+            glm::vec3 density(0.0f), push(0.0f);
+            int pushes = 0;
+            const Kernel* kernel = fluid ? &cached.For(Smoothing[i]) : nullptr;
+            for (int m = 0; m < count; ++m) {
                 auto j = static_cast<size_t>(list[m]);
-                if (Kinds[i] == ParticleKind::Fluid && Kinds[j] == ParticleKind::Fluid) continue;
+                glm::vec3 d = p - Predicted[j];
+                float r2 = glm::dot(d, d);
+                if (fluid && Kinds[j] == ParticleKind::Fluid) {
+                    if (!anyFluid || r2 >= kernel->H2) continue;
+                    float r = std::sqrt(r2);
+                    if (r <= 1.0e-9f) continue;
+                    float f = kernel->H - r;
+                    density -= ((Lambdas[i] + Lambdas[j]) * kernel->SpikyGradient * f * f / r) * d;
+                    continue;
+                }
                 if (BodyIds[i] >= 0 && BodyIds[i] == BodyIds[j]) continue;
                 if (!Filters::Meet(Filters[i], Filters[j])) continue;
-                glm::vec3 d = p - Predicted[j];
                 float target = Radii[i].x + Radii[j].x;
-                float r2 = glm::dot(d, d);
                 if (r2 >= target * target) continue;
                 float r = std::sqrt(r2);
                 glm::vec3 direction = r > 1.0e-9f ? d / r : glm::vec3(0.0f, 1.0f, 0.0f);
-                float share = wi / (wi + InverseMasses[j]);
-                sum += direction * ((target - r) * share);
-                ++count;
+                push += direction * ((target - r) * wi / (wi + InverseMasses[j]));
+                ++pushes;
             }
-            if (count > 0) Corrections[i] = sum / static_cast<float>(count);
+            if (fluid) p += density / RestDensity[i];
+            if (pushes > 0) p += push / static_cast<float>(pushes);
+            // The particle's colliders push it out last, so that no other constraint leaves it inside.
+            float radius = Radii[i].x;
+            for (int e = PairStarts[static_cast<size_t>(k)]; e < PairStarts[static_cast<size_t>(k) + 1]; ++e) {
+                const Shape& shape = Shapes[static_cast<size_t>(PairShapes[static_cast<size_t>(e)])];
+                float distance;
+                glm::vec3 normal, closest;
+                if (!Detail::SignedDistance(shape, p, radius * 2.0f, distance, normal, closest)) continue;
+                float depth = radius - distance;
+                if (depth <= 0.0f) continue;
+                p += normal * depth;
+                // Friction: part of the motion along the surface since the substep began is taken away.
+                glm::vec3 moved = p - SubstepStart[i];
+                glm::vec3 tangential = moved - normal * glm::dot(moved, normal);
+                p -= tangential * shape.Friction;
+            }
+            Next[i] = p;
         }
     });
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            Predicted[i] += Corrections[i];
-        }
-    });
+    Predicted.swap(Next);
 }
 
 void ParticleSolver::Impl::SolveShapeMatching() {
@@ -933,12 +921,14 @@ void ParticleSolver::Impl::SolveShapeMatching() {
         const auto& weights = body->Weights();
         auto& clusters = body->Clusters();
         const size_t count = indices.size();
-        if (rest.size() != count || weights.size() != count) continue;
-        for (size_t m = 0; m < count; ++m) Corrections[static_cast<size_t>(indices[m])] = glm::vec3(0.0f);
-        std::vector<float>& hits = Lambdas; // counts per particle, free during this pass
-        for (size_t m = 0; m < count; ++m) hits[static_cast<size_t>(indices[m])] = 0.0f;
+        if (rest.size() != count || weights.size() != count || clusters.size() + 1 != blueprint.ClusterStarts.size()) continue;
+        for (size_t m = 0; m < count; ++m) {
+            auto i = static_cast<size_t>(indices[m]);
+            Corrections[i] = glm::vec3(0.0f);
+            Lambdas[i] = 0.0f; // counts the clusters that moved the particle
+        }
         const float stiffness = body->Stiffness();
-        for (size_t c = 0; c + 1 < blueprint.ClusterStarts.size(); ++c) {
+        for (size_t c = 0; c < clusters.size(); ++c) {
             auto& cluster = clusters[c];
             if (!(cluster.TotalWeight > 0.0f)) continue;
             int first = blueprint.ClusterStarts[c], last = blueprint.ClusterStarts[c + 1];
@@ -954,81 +944,78 @@ void ParticleSolver::Impl::SolveShapeMatching() {
                 moment += weights[member] * glm::outerProduct(Predicted[static_cast<size_t>(indices[member])] - center,
                                                               rest[member] - cluster.RestCenter);
             }
-            cluster.Rotation = ExtractRotation(moment, cluster.Rotation, 4);
+            cluster.Rotation = ExtractRotation(moment, cluster.Rotation, 2);
             glm::mat3 rotation = glm::mat3_cast(cluster.Rotation);
             for (int e = first; e < last; ++e) {
                 auto member = static_cast<size_t>(blueprint.ClusterMembers[static_cast<size_t>(e)]);
                 auto i = static_cast<size_t>(indices[member]);
                 glm::vec3 goal = center + rotation * (rest[member] - cluster.RestCenter);
                 Corrections[i] += (goal - Predicted[i]) * stiffness;
-                hits[i] += 1.0f;
+                Lambdas[i] += 1.0f;
             }
         }
         for (size_t m = 0; m < count; ++m) {
             auto i = static_cast<size_t>(indices[m]);
-            if (InverseMasses[i] > 0.0f && hits[i] > 0.0f) Predicted[i] += Corrections[i] / hits[i];
+            if (InverseMasses[i] > 0.0f && Lambdas[i] > 0.0f) Predicted[i] += Corrections[i] / Lambdas[i];
         }
     }
 }
 
-void ParticleSolver::Impl::SolveColliders() {
-    if (Shapes.empty()) return;
+// Velocities from the motion of the substep, then the fluid's velocities blended a little
+// toward their neighbours' (viscosity), then the positions taken.
+void ParticleSolver::Impl::FinishSubstep(float dt, int& refused) {
     const int n = static_cast<int>(ActiveList.size());
+    const float inverseDt = 1.0f / dt;
+    std::atomic<int> broken{0};
     Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
+        int local = 0;
         for (int k = begin; k < end; ++k) {
-            int first = PairStarts[static_cast<size_t>(k)], last = PairStarts[static_cast<size_t>(k) + 1];
-            if (first == last) continue;
             auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            if (InverseMasses[i] <= 0.0f) continue;
-            float radius = Radii[i].x;
-            for (int e = first; e < last; ++e) {
-                const Shape& shape = Shapes[static_cast<size_t>(PairShapes[static_cast<size_t>(e)])];
-                float distance;
-                glm::vec3 normal, closest;
-                if (!Detail::SignedDistance(shape, Predicted[i], radius * 2.0f, distance, normal, closest)) continue;
-                float depth = radius - distance;
-                if (depth <= 0.0f) continue;
-                Predicted[i] += normal * depth;
-                // Friction: part of the motion along the surface since the substep began is taken away.
-                glm::vec3 moved = Predicted[i] - SubstepStart[i];
-                glm::vec3 tangential = moved - normal * glm::dot(moved, normal);
-                Predicted[i] -= tangential * shape.Friction;
+            glm::vec3 x = Predicted[i];
+            if (!Finite(x)) {
+                // A broken value stays with its particle: it keeps its last good place, at rest.
+                ++local;
+                Predicted[i] = SubstepStart[i];
+                Velocities[i] = glm::vec4(0.0f);
+                continue;
             }
+            if (InverseMasses[i] > 0.0f) Velocities[i] = glm::vec4((x - SubstepStart[i]) * inverseDt, Velocities[i].w);
         }
+        if (local) broken.fetch_add(local, std::memory_order_relaxed);
     });
-}
-
-void ParticleSolver::Impl::ApplyViscosity(float dt) {
+    refused = broken.load();
     const float viscosity = Owner._settings.Viscosity;
-    if (viscosity <= 0.0f || dt <= 0.0f) return;
-    const int n = static_cast<int>(ActiveList.size());
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            Corrections[i] = glm::vec3(0.0f);
-            if (Kinds[i] != ParticleKind::Fluid) continue;
-            glm::vec3 vi(Velocities[i]);
-            glm::vec3 sum(0.0f);
-            float total = 0.0f;
-            float h2 = Smoothing[i] * Smoothing[i];
-            const int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
-            for (int m = 0; m < NeighbourCounts[static_cast<size_t>(k)]; ++m) {
-                auto j = static_cast<size_t>(list[m]);
-                if (Kinds[j] != ParticleKind::Fluid) continue;
-                float r2 = glm::distance2(Predicted[i], Predicted[j]);
-                if (r2 >= h2) continue;
-                float w = 1.0f - r2 / h2;
-                w = w * w * w;
-                sum += (glm::vec3(Velocities[j]) - vi) * w;
-                total += w;
+    if (viscosity > 0.0f) {
+        Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) {
+                auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
+                Corrections[i] = glm::vec3(0.0f);
+                if (Kinds[i] != ParticleKind::Fluid) continue;
+                glm::vec3 vi(Velocities[i]);
+                glm::vec3 sum(0.0f);
+                float total = 0.0f;
+                float h2 = Smoothing[i] * Smoothing[i];
+                const int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
+                for (int m = 0; m < NeighbourCounts[static_cast<size_t>(k)]; ++m) {
+                    auto j = static_cast<size_t>(list[m]);
+                    if (Kinds[j] != ParticleKind::Fluid) continue;
+                    float r2 = glm::distance2(Predicted[i], Predicted[j]);
+                    if (r2 >= h2) continue;
+                    float w = 1.0f - r2 / h2;
+                    w = w * w * w;
+                    sum += (glm::vec3(Velocities[j]) - vi) * w;
+                    total += w;
+                }
+                if (total > 0.0f) Corrections[i] = sum / total * viscosity;
             }
-            if (total > 0.0f) Corrections[i] = sum / total * viscosity;
-        }
-    });
+        });
+    }
     Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
         for (int k = begin; k < end; ++k) {
             auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            if (Kinds[i] == ParticleKind::Fluid) Velocities[i] += glm::vec4(Corrections[i], 0.0f);
+            if (viscosity > 0.0f && Kinds[i] == ParticleKind::Fluid) Velocities[i] += glm::vec4(Corrections[i], 0.0f);
+            if (!Finite(Velocities[i])) Velocities[i] = glm::vec4(0.0f);
+            Positions[i] = glm::vec4(Predicted[i], Positions[i].w);
         }
     });
 }
@@ -1137,47 +1124,33 @@ void ParticleSolver::Substep(float stepTime, float dt, int substepsLeft) {
     s.BuildPairs(reach);
 
     // Swept first, so a fast particle stops at a surface instead of passing through it.
-    if (!s.Shapes.empty()) {
+    if (!s.PairShapes.empty()) {
         Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
             for (int k = begin; k < end; ++k) {
                 auto i = static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)]);
                 if (s.InverseMasses[i] <= 0.0f) continue;
                 for (int e = s.PairStarts[static_cast<size_t>(k)]; e < s.PairStarts[static_cast<size_t>(k) + 1]; ++e) {
                     const Shape& shape = s.Shapes[static_cast<size_t>(s.PairShapes[static_cast<size_t>(e)])];
-                    float free = Detail::Sweep(shape, s.SubstepStart[i], s.Predicted[i], s.Radii[i].x);
-                    if (free < 1.0f) s.Predicted[i] = s.SubstepStart[i] + (s.Predicted[i] - s.SubstepStart[i]) * free;
+                    s.Predicted[i] = Detail::Sweep(shape, s.SubstepStart[i], s.Predicted[i], s.Radii[i].x);
                 }
             }
         });
     }
 
-    for (int iteration = 0; iteration < _settings.Iterations; ++iteration) {
-        s.SolveDensity();
-        s.SolveParticleCollisions();
-        s.SolveShapeMatching();
-        s.SolveColliders();
-    }
-
-    int refused = 0;
-    const float inverseDt = 1.0f / dt;
-    for (int k = 0; k < n; ++k) {
-        auto i = static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)]);
-        glm::vec3 x = s.Predicted[i];
-        if (!Finite(x)) {
-            // A broken value stays with its particle: it keeps its last good place, at rest.
-            ++refused;
-            s.Predicted[i] = s.SubstepStart[i];
-            s.Velocities[i] = glm::vec4(0.0f);
-            continue;
+    s.Next.resize(s.Predicted.size());
+    bool anyFluid = false;
+    for (int i : s.ActiveList)
+        if (s.Kinds[static_cast<size_t>(i)] == ParticleKind::Fluid) {
+            anyFluid = true;
+            break;
         }
-        if (s.InverseMasses[i] > 0.0f) s.Velocities[i] = glm::vec4((x - s.SubstepStart[i]) * inverseDt, s.Velocities[i].w);
+    for (int iteration = 0; iteration < _settings.Iterations; ++iteration) {
+        s.SolveShapeMatching();
+        if (anyFluid) s.ComputeLambdas();
+        s.Relax(anyFluid);
     }
-    s.ApplyViscosity(dt);
-    for (int k = 0; k < n; ++k) {
-        auto i = static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)]);
-        if (!Finite(s.Velocities[i])) s.Velocities[i] = glm::vec4(0.0f);
-        s.Positions[i] = glm::vec4(s.Predicted[i], s.Positions[i].w);
-    }
+    int refused = 0;
+    s.FinishSubstep(dt, refused);
     if (refused > 0 && !s.WarnedNotFinite) {
         s.WarnedNotFinite = true;
         EngineLog::Warning("Particle solver '" + Name() + "': " + std::to_string(refused) +

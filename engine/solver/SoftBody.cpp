@@ -106,13 +106,25 @@ std::shared_ptr<SoftBodyBlueprint> SoftBodyBlueprint::FromMesh(const Render::Mes
 }
 
 void SoftBodyBlueprint::BuildClusters() {
-    // Diagonal neighbours of a lattice two radii apart lie 3.46 radii away.
-    float reach = ClusterRadius > 0.0f ? ClusterRadius : 3.6f * ParticleRadius;
+    // Cluster centres are picked greedily at least this far apart, and each cluster takes the
+    // particles within the same distance of its centre: every particle is in one cluster at least,
+    // neighbouring clusters overlap, and a lattice two radii apart gets about one cluster per
+    // ten particles.
+    float reach = ClusterRadius > 0.0f ? ClusterRadius : 4.4f * ParticleRadius;
     ClusterStarts.clear();
     ClusterMembers.clear();
     const size_t count = RestPositions.size();
-    ClusterStarts.reserve(count + 1);
-    for (size_t c = 0; c < count; ++c) {
+    std::vector<size_t> centres;
+    for (size_t p = 0; p < count; ++p) {
+        bool covered = false;
+        for (size_t c : centres)
+            if (glm::distance2(RestPositions[p], RestPositions[c]) < reach * reach) {
+                covered = true;
+                break;
+            }
+        if (!covered) centres.push_back(p);
+    }
+    for (size_t c : centres) {
         ClusterStarts.push_back(static_cast<int>(ClusterMembers.size()));
         for (size_t m = 0; m < count; ++m)
             if (glm::distance2(RestPositions[c], RestPositions[m]) <= reach * reach) ClusterMembers.push_back(static_cast<int>(m));

@@ -33,7 +33,8 @@ struct SoftBodyBlueprint {
     float ParticleRadius = 0.05f;
     // Mass of every particle (inverse mass 1 / mass).
     float ParticleMass = 1.0f;
-    // Particles within this distance of a particle at rest form its cluster.
+    // Cluster centres lie at least this far apart at rest, and a cluster takes the particles this
+    // close to its centre; 0: 4.4 particle radii.
     float ClusterRadius = 0.0f;
 
     // The clusters: members of cluster c are ClusterMembers[ClusterStarts[c] .. ClusterStarts[c+1]).
@@ -41,7 +42,7 @@ struct SoftBodyBlueprint {
     std::vector<int> ClusterMembers;
 
     // Refused with ArgumentException: no points, a radius that is not positive, a point that is
-    // not finite. A cluster radius of 0 reaches the diagonal neighbours of a lattice two radii apart.
+    // not finite.
     static std::shared_ptr<SoftBodyBlueprint> FromCluster(std::vector<glm::vec3> points, float particleRadius,
                                                           float clusterRadius = 0.0f);
     // Fills the closed mesh with particles on a cubic lattice (spacing two radii, coarsened until

@@ -21,6 +21,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/solver/ParticleSolver.h"
+#include "engine/solver/SoftBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/render/Camera.h"
@@ -248,6 +250,7 @@ struct GlRenderer::State {
     GLuint WorldVertexBuffer = 0;
     std::vector<WorldVertex> WorldBatch;
     GLuint WorldBatchTexture = 0;
+    GLuint DiscTexture = 0;
 
     const ConsoleOverlay* Console = nullptr;
 
@@ -483,6 +486,71 @@ struct GlRenderer::State {
         }
     }
 
+    // The particle solvers' particles as round discs of their radius facing the camera, in their
+    // own colours; a soft body that has a mesh to draw shows the mesh instead.
+    void DrawSolverParticles(const std::vector<Solver::ParticleSolver*>& solvers, const Render::Camera& camera,
+                             const glm::mat4& viewProjection) {
+        if (!DiscTexture) {
+            constexpr int size = 32;
+            std::vector<std::uint8_t> pixels(size * size * 4);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    float dx = (x + 0.5f) / size * 2.0f - 1.0f, dy = (y + 0.5f) / size * 2.0f - 1.0f;
+                    float edge = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * size * 0.5f, 0.0f, 1.0f);
+                    // A little darker toward the rim, so that a pool reads as drops.
+                    float shade = 0.75f + 0.25f * std::sqrt(std::max(0.0f, 1.0f - dx * dx - dy * dy));
+                    std::uint8_t* pixel = &pixels[static_cast<size_t>((y * size + x) * 4)];
+                    pixel[0] = pixel[1] = pixel[2] = static_cast<std::uint8_t>(255.0f * shade);
+                    pixel[3] = static_cast<std::uint8_t>(255.0f * edge);
+                }
+            glGenTextures(1, &DiscTexture);
+            glBindTexture(GL_TEXTURE_2D, DiscTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glm::mat4 cameraToWorld = camera.GetTransform().LocalToWorldMatrix();
+        glm::vec3 right = glm::normalize(glm::vec3(cameraToWorld[0]));
+        glm::vec3 up = glm::normalize(glm::vec3(cameraToWorld[1]));
+        glUseProgram(WorldProgram);
+        glUniformMatrix4fv(glGetUniformLocation(WorldProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform1i(glGetUniformLocation(WorldProgram, "uTexture"), 0);
+        glBindVertexArray(WorldVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, WorldVertexBuffer);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        WorldBatchTexture = 0;
+        UseWorld(DiscTexture);
+        const glm::vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (auto* solver : solvers) {
+            glm::mat4 toWorld = solver->SolverToWorld();
+            float unit = glm::length(glm::vec3(toWorld[0]));
+            auto positions = solver->RenderablePositions();
+            Solver::ParticleActor* lastActor = nullptr;
+            bool lastHidden = false;
+            for (int i = 0; i < solver->ParticleCount(); ++i) {
+                if (!solver->IsActive(i)) continue;
+                auto* actor = solver->ActorOfParticle(i);
+                if (actor != lastActor) {
+                    lastActor = actor;
+                    auto* body = dynamic_cast<Solver::SoftBody*>(actor);
+                    lastHidden = body && body->GetComponent<Render::MeshFilter>() && body->GetComponent<Render::MeshRenderer>();
+                }
+                if (lastHidden) continue;
+                glm::vec3 centre = glm::vec3(toWorld * glm::vec4(glm::vec3(positions[static_cast<size_t>(i)]), 1.0f));
+                float half = solver->PrincipalRadii(i).x * unit;
+                glm::vec3 x = right * half, y = up * half;
+                const glm::vec3 corners[4] = {centre - x - y, centre - x + y, centre + x + y, centre + x - y};
+                WorldQuad(corners, uvs, solver->ParticleColor(i));
+            }
+        }
+        FlushWorld();
+        glDepthMask(GL_TRUE);
+        glBlendFunc(GL_ONE, GL_ZERO);
+    }
+
     static Engine::Color TintOf(const Render::MeshRenderer& renderer) {
         if (auto* material = renderer.GetComponent<Render::MeshMaterial>(); material && material->Material)
             return material->Material->MainColor;
@@ -516,6 +584,7 @@ struct GlRenderer::State {
         std::vector<Render::Camera*> cameras;
         std::vector<Render::MeshRenderer*> renderers;
         Blended blended;
+        std::vector<Solver::ParticleSolver*> solvers;
         Render::DirectionalLight* light = nullptr;
         for (auto* object : scenes->AllObjects(false)) {
             if (object->IsDestroyRequested()) continue;
@@ -529,6 +598,8 @@ struct GlRenderer::State {
                 if (sprite->IsActiveAndEnabled()) blended.Sprites.push_back(sprite);
             for (auto* line : object->GetComponents<Render::LineRenderer>())
                 if (line->IsActiveAndEnabled() && line->Positions.size() >= 2) blended.Lines.push_back(line);
+            for (auto* solver : object->GetComponents<Solver::ParticleSolver>())
+                if (solver->IsActiveAndEnabled() && solver->ActiveParticleCount() > 0) solvers.push_back(solver);
             if (!light)
                 for (auto* candidate : object->GetComponents<Render::DirectionalLight>())
                     if (candidate->IsActiveAndEnabled()) light = candidate;
@@ -588,6 +659,7 @@ struct GlRenderer::State {
                 glBlendFunc(GL_ONE, GL_ZERO);
             }
             DrawBlended(blended, *camera, viewProjection);
+            if (!solvers.empty()) DrawSolverParticles(solvers, *camera, viewProjection);
         }
         glDisable(GL_DEPTH_TEST);
     }

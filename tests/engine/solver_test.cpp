@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/norm.hpp>
 
+#include "engine/jobs/Jobs.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
@@ -497,4 +498,40 @@ TEST(SolverDeterminism, TwoEqualRunsGiveEqualParticles) {
     ASSERT_GT(first.size(), 200u);
     ASSERT_EQ(first.size(), second.size());
     for (size_t k = 0; k < first.size(); ++k) ASSERT_EQ(first[k], second[k]) << "entry " << k;
+}
+
+namespace {
+
+// A block of fluid larger than one batch of the parallel loops, falling into a tank.
+std::vector<glm::vec4> RunLargePool() {
+    Testing::HeadlessWorld world;
+    auto* solver = SceneObject::Create("Solver")->AddComponent<ParticleSolver>();
+    auto* floor = SceneObject::Create("Floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>(glm::vec3(3, 1, 3));
+    auto* nozzle = SceneObject::Create("Nozzle");
+    nozzle->SetActive(false);
+    nozzle->AddComponent<EmitterShape>();
+    auto* emitter = nozzle->AddComponent<ParticleEmitter>();
+    emitter->SetSolver(solver);
+    emitter->SetMaxParticles(3000);
+    nozzle->SetActive(true);
+    for (int k = 0; k < 2600; ++k) emitter->EmitParticle(glm::vec3(k % 16, k / 256, (k / 16) % 16) * 0.1f + glm::vec3(0, 0.06f, 0));
+    for (int k = 0; k < 3; ++k) solver->Step(Step);
+    std::vector<glm::vec4> state;
+    for (int i = 0; i < solver->ParticleCount(); ++i) state.push_back(solver->Position(i));
+    return state;
+}
+
+} // namespace
+
+TEST(SolverDeterminism, AStepIsTheSameOnOneThreadAndOnAll) {
+    auto parallel = RunLargePool();
+    std::vector<glm::vec4> serial;
+    {
+        Jobs::ThreadLimit one(1);
+        serial = RunLargePool();
+    }
+    ASSERT_EQ(parallel.size(), 2600u);
+    ASSERT_EQ(parallel, serial);
 }

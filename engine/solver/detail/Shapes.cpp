@@ -191,23 +191,30 @@ bool SignedDistance(const Shape& shape, glm::vec3 p, float maxDistance, float& d
     return false;
 }
 
-float Sweep(const Shape& shape, glm::vec3 a, glm::vec3 b, float radius) {
+glm::vec3 Sweep(const Shape& shape, glm::vec3 a, glm::vec3 b, float radius) {
     glm::vec3 path = b - a;
     float length = glm::length(path);
-    if (length < 1e-9f) return 1.0f;
+    if (length < 1e-9f) return b;
+    float distance;
+    glm::vec3 normal, closest;
+    if (!SignedDistance(shape, a, length + radius, distance, normal, closest)) return b;
+    if (distance - radius <= 0.5f * radius) {
+        // Starting at the surface: the motion into it is taken away, the motion along it stays,
+        // and the contact projection does the rest.
+        float into = glm::dot(path, normal);
+        return into < 0.0f ? b - normal * into : b;
+    }
     // Conservative advancement: the distance to the surface is a safe step along any direction.
     float t = 0.0f;
     for (int iteration = 0; iteration < 24; ++iteration) {
         glm::vec3 p = a + path * t;
-        float distance;
-        glm::vec3 normal, closest;
-        if (!SignedDistance(shape, p, length + radius, distance, normal, closest)) return 1.0f;
+        if (!SignedDistance(shape, p, length + radius, distance, normal, closest)) return b;
         float gap = distance - radius;
-        if (gap <= 1e-4f) return iteration == 0 ? 0.0f : t;
+        if (gap <= 1e-4f) return p;
         t += gap / length;
-        if (t >= 1.0f) return 1.0f;
+        if (t >= 1.0f) return b;
     }
-    return t;
+    return a + path * t;
 }
 
 } // namespace Engine::Solver::Detail

@@ -55,8 +55,8 @@ struct Shape {
 bool SignedDistance(const Shape& shape, glm::vec3 p, float maxDistance, float& distance, glm::vec3& normal,
                     glm::vec3& closest);
 
-// Moves along the segment from a to b until a sphere of the radius would touch the shape;
-// returns the fraction of the segment that is free (1 when it never touches).
-float Sweep(const Shape& shape, glm::vec3 a, glm::vec3 b, float radius);
+// Where a sphere of the radius moving from a toward b ends: where it would first touch the shape,
+// or, when it starts at the surface, at b without the part of the motion that goes into it.
+glm::vec3 Sweep(const Shape& shape, glm::vec3 a, glm::vec3 b, float radius);
 
 } // namespace Engine::Solver::Detail

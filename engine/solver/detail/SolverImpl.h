@@ -36,7 +36,7 @@ struct ParticleSolver::Impl {
 
     // Per particle.
     std::vector<glm::vec4> Positions, StartPositions, Renderable, Velocities, Radii, Forces;
-    std::vector<glm::vec3> Predicted, SubstepStart, Corrections;
+    std::vector<glm::vec3> Predicted, Next, SubstepStart, Corrections;
     std::vector<float> InverseMasses, Lambdas, Ages, Lifespans, Smoothing, RestDensity;
     std::vector<Color> Colors;
     std::vector<std::uint32_t> Filters;
@@ -72,6 +72,8 @@ struct ParticleSolver::Impl {
     // Candidate (particle position in ActiveList, shape) pairs of the substep, by particle.
     std::vector<int> PairStarts;
     std::vector<int> PairShapes;
+    std::vector<int> PairCursor;
+    std::vector<int> ActivePosition;
     std::vector<std::pair<int, int>> PairScratch;
     std::vector<SolverContact> Contacts;
 
@@ -110,11 +112,10 @@ struct ParticleSolver::Impl {
     int HandleFor(Collider* physics, SolverCollider* own);
     void BuildNeighbours();
     void BuildPairs(float reach);
-    void SolveDensity();
-    void SolveParticleCollisions();
+    void ComputeLambdas();
+    void Relax(bool anyFluid);
     void SolveShapeMatching();
-    void SolveColliders();
-    void ApplyViscosity(float dt);
+    void FinishSubstep(float dt, int& refused);
     void KillExpired(float stepTime);
     void ReportContacts();
 };
