@@ -45,19 +45,34 @@ struct ItemTemplate {
     glm::vec3 UprightOffset{0.0f};
 };
 
-void BuildItem(SceneObject& root, const ItemTemplate& item) {
-    auto* model = SceneObject::Create("Model", &root);
+// An item's meshes, made once per template and shared by every copy.
+struct ItemMeshes {
+    std::shared_ptr<Engine::Render::Mesh> Model;
+    std::shared_ptr<Engine::Render::Mesh> Upright;
+};
+
+ItemMeshes BuildItemMeshes(const ItemTemplate& item) {
+    ItemMeshes meshes;
     MeshBuilder builder;
     item.Shape(builder);
-    model->AddComponent<Engine::Render::MeshFilter>(builder.Build(item.Name));
-    model->AddComponent<Engine::Render::MeshRenderer>();
+    meshes.Model = builder.Build(item.Name);
     if (item.Upright) {
+        MeshBuilder partBuilder;
+        item.Upright(partBuilder);
+        meshes.Upright = partBuilder.Build(item.Name + "Part");
+    }
+    return meshes;
+}
+
+void BuildItem(SceneObject& root, const ItemTemplate& item, const ItemMeshes& meshes) {
+    auto* model = SceneObject::Create("Model", &root);
+    model->AddComponent<Engine::Render::MeshFilter>(meshes.Model);
+    model->AddComponent<Engine::Render::MeshRenderer>();
+    if (meshes.Upright) {
         auto* part = SceneObject::Create("Part", model);
         part->GetTransform().SetLocalPosition(item.UprightOffset);
         part->GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-        MeshBuilder partBuilder;
-        item.Upright(partBuilder);
-        part->AddComponent<Engine::Render::MeshFilter>(partBuilder.Build(item.Name + "Part"));
+        part->AddComponent<Engine::Render::MeshFilter>(meshes.Upright);
         part->AddComponent<Engine::Render::MeshRenderer>();
     }
     root.AddComponent<Engine::BoxCollider>(glm::vec3(item.Width, item.Height, item.Width), glm::vec3(0.0f, item.Height / 2.0f, 0.0f));
@@ -382,7 +397,9 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     catalogue.RegisterTemplate(address(ResourceMap::ScreenTessaly), objects, &BuildScreen);
     for (auto& item : ItemTemplates()) {
         const std::string name = item.Name;
-        catalogue.RegisterTemplate(address(name), objects, [item = std::move(item)](SceneObject& root) { BuildItem(root, item); });
+        auto meshes = BuildItemMeshes(item);
+        catalogue.RegisterTemplate(address(name), objects,
+                                   [item = std::move(item), meshes](SceneObject& root) { BuildItem(root, item, meshes); });
     }
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Tessaly_ScenesLabel}, &BuildScene);
 }
