@@ -153,8 +153,8 @@ void NeighboursGrid(benchmark::State& state) {
             for (int dz = -1; dz <= 1; ++dz)
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
-                        grid.ForCell({c.X + dx, c.Y + dy, c.Z + dz}, [&](int j) {
-                            glm::vec3 d = cloud.Points[static_cast<size_t>(j)] - p;
+                        grid.ForCell({c.X + dx, c.Y + dy, c.Z + dz}, [&](int, const glm::vec3& q) {
+                            glm::vec3 d = q - p;
                             found += glm::dot(d, d) < H * H;
                         });
         }

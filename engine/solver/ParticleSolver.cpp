@@ -764,10 +764,10 @@ void ParticleSolver::Impl::BuildNeighbours() {
             for (int dz = -1; dz <= 1; ++dz)
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
-                        Grid.ForCell({c.X + dx, c.Y + dy, c.Z + dz}, [&](int j) {
+                        Grid.ForCell({c.X + dx, c.Y + dy, c.Z + dz}, [&](int j, const glm::vec3& q) {
                             if (j == i || count >= MaxNeighbours) return;
                             auto jj = static_cast<size_t>(j);
-                            float d2 = glm::distance2(p, Predicted[jj]);
+                            float d2 = glm::distance2(p, q);
                             if (fluid && Kinds[jj] == ParticleKind::Fluid) {
                                 if (d2 < h2) list[count++] = j;
                             } else {

@@ -16,20 +16,18 @@ void HashGrid::Build(float cellSize, std::span<const int> particles, const glm::
     _cellOf.resize(count);
     for (size_t k = 0; k < count; ++k) {
         CellCoord cell = CellOf(positions[particles[k]]);
-        _cellOf[k] = cell;
+        _cellOf[k] = Key(cell);
         std::uint32_t bucket = Bucket(cell);
         _bucketOf[k] = bucket;
         ++_starts[bucket + 1];
     }
     for (std::uint32_t b = 0; b < table; ++b) _starts[b + 1] += _starts[b];
     _entries.resize(count);
-    _entryCells.resize(count);
     // The scatter walks the particles in their given (ascending) order, so each bucket stays sorted.
     _next.assign(_starts.begin(), _starts.end() - 1);
     for (size_t k = 0; k < count; ++k) {
         std::uint32_t slot = _next[_bucketOf[k]]++;
-        _entries[slot] = particles[k];
-        _entryCells[slot] = _cellOf[k];
+        _entries[slot] = {positions[particles[k]], particles[k], _cellOf[k]};
     }
 }
 
