@@ -135,7 +135,25 @@ void SoftBodyBlueprint::BuildClusters() {
 // ----------------------------------------------------------------------------------------------
 // The body.
 
-void SoftBody::SetBlueprint(std::shared_ptr<const SoftBodyBlueprint> blueprint) { _blueprint = std::move(blueprint); }
+void SoftBody::SetBlueprint(std::shared_ptr<const SoftBodyBlueprint> blueprint) {
+    if (blueprint) {
+        // A blueprint filled by hand is checked like a made one, so that no table is read past its end.
+        const auto& b = *blueprint;
+        const size_t count = b.RestPositions.size();
+        bool valid = count > 0 && std::isfinite(b.ParticleRadius) && b.ParticleRadius > 0.0f && std::isfinite(b.ParticleMass) &&
+                     b.ParticleMass > 0.0f && b.ClusterStarts.size() >= 2 && b.ClusterStarts.front() == 0 &&
+                     static_cast<size_t>(b.ClusterStarts.back()) == b.ClusterMembers.size();
+        for (size_t c = 0; valid && c + 1 < b.ClusterStarts.size(); ++c) valid = b.ClusterStarts[c] <= b.ClusterStarts[c + 1];
+        for (size_t e = 0; valid && e < b.ClusterMembers.size(); ++e)
+            valid = b.ClusterMembers[e] >= 0 && static_cast<size_t>(b.ClusterMembers[e]) < count;
+        for (size_t k = 0; valid && k < count; ++k) valid = Finite(b.RestPositions[k]);
+        if (!valid)
+            throw ArgumentException("A soft body blueprint needs particles, a positive radius and mass, and cluster tables "
+                                    "that refer only to its particles (BuildClusters makes them)",
+                                    "blueprint");
+    }
+    _blueprint = std::move(blueprint);
+}
 
 void SoftBody::SetStiffness(float stiffness) {
     if (!std::isfinite(stiffness) || stiffness < 0.0f || stiffness > 1.0f)

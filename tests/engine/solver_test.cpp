@@ -286,6 +286,14 @@ TEST_F(SolverTest, BadInputIsRefusedClearly) {
     EXPECT_THROW(SoftBodyBlueprint::FromCluster({{0, 0, 0}}, -0.1f), ArgumentException);
     EXPECT_THROW(SoftBodyBlueprint::FromCluster({}, 0.1f), ArgumentException);
     EXPECT_THROW(SoftBodyBlueprint::FromMesh(Render::Mesh(), 0.1f), ArgumentException);
+    auto handMade = std::make_shared<SoftBodyBlueprint>();
+    handMade->RestPositions = {{0, 0, 0}, {0.1f, 0, 0}};
+    EXPECT_THROW(body->SetBlueprint(handMade), ArgumentException) << "no cluster tables";
+    handMade->ClusterStarts = {0, 2};
+    handMade->ClusterMembers = {0, 7};
+    EXPECT_THROW(body->SetBlueprint(handMade), ArgumentException) << "a member past the particles";
+    handMade->BuildClusters();
+    EXPECT_NO_THROW(body->SetBlueprint(handMade));
     EXPECT_THROW(NewEmitter(solver, {0, 0, 0})->SetParticleRadius(0.0f), ArgumentException);
     EXPECT_EQ(solver->Position(index), glm::vec4(glm::vec3(-0.05f), 0.0f)) << "a refused write changes nothing";
 
