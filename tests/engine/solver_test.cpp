@@ -543,3 +543,45 @@ TEST(SolverDeterminism, AStepIsTheSameOnOneThreadAndOnAll) {
     ASSERT_EQ(parallel.size(), 2600u);
     ASSERT_EQ(parallel, serial);
 }
+
+TEST_F(SolverTest, ParticlesLandOnEveryKindOfPhysicsColliderAndStayOutsideIt) {
+    enum class Kind { Box, Sphere, Capsule, Mesh };
+    for (Kind kind : {Kind::Box, Kind::Sphere, Kind::Capsule, Kind::Mesh}) {
+        Testing::HeadlessWorld world;
+        auto* solver = NewSolver();
+        auto* object = SceneObject::Create("Obstacle");
+        object->GetTransform().SetRotation(glm::angleAxis(0.3f, glm::vec3(0, 0, 1)));
+        // Each shape reaches 0.5 above its centre at the top (the tilt aside).
+        switch (kind) {
+        case Kind::Box: object->AddComponent<BoxCollider>(glm::vec3(1.0f)); break;
+        case Kind::Sphere: object->AddComponent<SphereCollider>(0.5f); break;
+        case Kind::Capsule: object->AddComponent<CapsuleCollider>(0.25f, 1.0f, CapsuleCollider::Axis::X); break;
+        case Kind::Mesh: {
+            Render::MeshBuilder builder;
+            builder.Box(glm::vec3(0.0f), glm::vec3(1.0f), Color::White());
+            object->AddComponent<MeshCollider>(builder.Build("Block"));
+            break;
+        }
+        }
+        auto* emitter = NewEmitter(solver, {0, 0, 0}, 0.03f);
+        for (int k = 0; k < 9; ++k) emitter->EmitParticle({-0.2f + 0.05f * k, 1.0f, 0.0f}, {0, -3.0f, 0});
+        Steps(solver, 10);
+        for (int index : emitter->ParticleIndices()) {
+            glm::vec3 p(solver->Position(index));
+            glm::vec3 local = glm::inverse(object->GetTransform().Rotation()) * p;
+            float inside = 0.0f;
+            switch (kind) {
+            case Kind::Box:
+            case Kind::Mesh: {
+                glm::vec3 d = glm::abs(local) - glm::vec3(0.5f);
+                inside = std::max({d.x, d.y, d.z});
+                break;
+            }
+            case Kind::Sphere: inside = glm::length(local) - 0.5f; break;
+            case Kind::Capsule: inside = glm::length(local - glm::vec3(std::clamp(local.x, -0.25f, 0.25f), 0, 0)) - 0.25f; break;
+            }
+            EXPECT_GT(inside, 0.03f * 0.5f) << "shape " << static_cast<int>(kind) << ", particle " << index << " went in";
+            EXPECT_GT(p.y, -0.1f) << "shape " << static_cast<int>(kind) << ", particle " << index << " fell through";
+        }
+    }
+}
