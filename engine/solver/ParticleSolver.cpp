@@ -544,7 +544,8 @@ void ParticleSolver::Impl::Emit(float stepTime) {
         glm::vec3 origin = glm::vec3(ToSolver * glm::vec4(nozzle.Position(), 1.0f));
         float speed = emitter._speed / Scale;
         // The nozzle's points one spacing apart.
-        std::vector<glm::vec2> points;
+        auto& points = NozzlePoints;
+        points.clear();
         float extent = shape->Shape == EmitterShape::Kind::Point ? 0.0f : std::max(0.0f, shape->Size / Scale);
         int steps = static_cast<int>(std::floor(extent / spacing));
         for (int y = -steps; y <= steps; ++y)
@@ -629,9 +630,8 @@ void ParticleSolver::Impl::GatherShapes() {
     auto valid = [](const Shape& shape) { return Finite(shape.Low) && Finite(shape.High); };
 
     if (auto* physics = PhysicsWorld::TryCurrent()) {
-        std::vector<Collider*> colliders;
-        physics->CollectColliders(colliders);
-        for (auto* collider : colliders) {
+        physics->CollectColliders(ColliderScratch);
+        for (auto* collider : ColliderScratch) {
             if (collider->IsTrigger() || !collider->IsActiveAndEnabled()) continue;
             if (!((Owner._settings.ColliderLayerMask >> collider->GetSceneObject().Layer()) & 1u)) continue;
             const Transform& transform = collider->GetTransform();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -76,6 +77,9 @@ struct ParticleSolver::Impl {
     std::vector<int> ActivePosition;
     std::vector<std::pair<int, int>> PairScratch;
     std::vector<SolverContact> Contacts;
+    // Kept from step to step so that a step allocates nothing once the lists have grown.
+    std::vector<Collider*> ColliderScratch;
+    std::vector<glm::vec2> NozzlePoints;
 
     // The solver's frame for the step: rigid, with a uniform scale.
     glm::mat4 ToWorld{1.0f}, ToSolver{1.0f};
