@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,17 +201,34 @@ TEST_F(PendrixPlayTest, TheStripScrollsByOneBasketPerPressAndStartsAtTheLeftOnEv
     StartPlaying();
     auto* strip = GameScreen()->Strip();
     EXPECT_EQ(strip->Baskets().size(), 3u);
-    EXPECT_FLOAT_EQ(strip->ScrollStep(), 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(strip->ScrollStep(), 1.0f / 3.0f) << "a row that fits does not scroll";
     ToSecondLevel();
     FinishLevel();
     ASSERT_EQ(strip->Baskets().size(), 4u);
-    EXPECT_FLOAT_EQ(strip->ScrollStep(), 0.25f);
     EXPECT_FLOAT_EQ(strip->ScrollView()->HorizontalNormalizedPosition(), 0.0f);
+    auto x = [strip](std::size_t i) { return Engine::Ui::RectOf(strip->Baskets()[i]->GetSceneObject()).ScreenPosition().x; };
+    const float spacing = x(1) - x(0);
+    auto fullyShown = [strip](std::size_t i) {
+        auto& rect = Engine::Ui::RectOf(strip->Baskets()[i]->GetSceneObject());
+        return Core::Runtime::Helpers::IsFullyVisible(*strip->ScrollView(), rect.LocalPosition().x, rect.Size().x);
+    };
+    ASSERT_FALSE(fullyShown(3));
+    EXPECT_TRUE(strip->Baskets()[0]->IsBasketShown());
+    EXPECT_FALSE(strip->Baskets()[3]->IsBasketShown()) << "a basket half out of the strip is not drawn under the arrows";
+    // One press moves the row by one basket, or less where the row ends sooner.
+    const float overhang = strip->ScrollView()->ContentSize().x - strip->ScrollView()->ViewportSize().x;
+    ASSERT_GT(overhang, 0.0f);
+    const float before = x(0);
     strip->HandleButtonRight();
     RunSeconds(0.3f);
-    EXPECT_NEAR(strip->ScrollView()->HorizontalNormalizedPosition(), 0.25f, 1e-4);
-    strip->HandleButtonLeft();
-    strip->HandleButtonLeft();
+    EXPECT_NEAR(before - x(0), std::min(spacing, overhang), 1.0f) << "one press, one basket";
+    EXPECT_TRUE(fullyShown(3)) << "the next basket comes in whole";
+    EXPECT_TRUE(strip->Baskets()[3]->IsBasketShown());
+    EXPECT_FALSE(strip->Baskets()[0]->IsBasketShown());
+    strip->HandleButtonRight();
+    RunSeconds(0.3f);
+    EXPECT_NEAR(strip->ScrollView()->HorizontalNormalizedPosition(), 1.0f, 1e-4);
+    for (int press = 0; press < 4; ++press) strip->HandleButtonLeft();
     RunSeconds(0.3f);
     EXPECT_NEAR(strip->ScrollView()->HorizontalNormalizedPosition(), 0.0f, 1e-4);
     // Each widget keeps its 3D basket under it on the baskets' plane.

@@ -255,8 +255,8 @@ void BuildBasket(Engine::SceneObject& root) {
     mesh.Box({0.95f, 0.25f, 0.0f}, {0.1f, 0.4f, 1.8f}, wicker);
     mesh.Box({-0.95f, 0.25f, 0.0f}, {0.1f, 0.4f, 1.8f}, wicker);
     // The selection scales the root; the model inside keeps the basket small under its widget.
-    auto* model = Engine::SceneObject::Create("Model", &root);
-    model->GetTransform().SetLocalScale({0.6f, 0.6f, 0.6f});
+    auto* model = Engine::SceneObject::Create(Ui::Widgets::WidgetBasket::ModelObjectName, &root);
+    model->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
     AddMeshObject(*model, "Body", mesh, BasketMaterial());
     auto* container = Engine::SceneObject::Create("Container", model);
     // Items are shown at half their size in the basket.
@@ -402,7 +402,8 @@ void BuildScreen(Engine::SceneObject& root) {
 
     // The basket strip along the bottom.
     auto* strip = Engine::Ui::CreateUiObject("WidgetBasketsRotator", &root);
-    Engine::Ui::RectOf(*strip).Stretch({0.0f, 0.02f}, {1.0f, 0.17f});
+    // Room below the row for a selected basket, which grows to half as large again.
+    Engine::Ui::RectOf(*strip).Stretch({0.0f, 0.03f}, {1.0f, 0.18f});
     auto* viewport = Engine::Ui::CreateUiObject("Viewport", strip);
     Engine::Ui::RectOf(*viewport).Stretch({0.1f, 0.0f}, {0.9f, 1.0f});
     auto* content = Engine::Ui::CreateUiObject("Content", viewport);

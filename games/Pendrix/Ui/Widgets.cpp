@@ -79,6 +79,22 @@ void WidgetBasket::FollowWidget() {
         point = plane->ProjectScreenPoint(*camera, Engine::Ui::RectOf(GetSceneObject()).ScreenPosition(), Engine::Ui::CanvasScreen::Size());
     }
     basket->GetTransform().SetPosition(point.value_or(glm::vec3(0.0f)));
+    // The 3D basket is drawn by the scene camera, which no viewport clips: it shows only while
+    // its widget lies whole inside the strip's viewport, so nothing is drawn under the arrows.
+    if (auto* model = basket->FindChild(ModelObjectName)) {
+        bool shown = true;
+        if (auto* scroll = GetSceneObject().GetComponentInParent<Engine::Ui::ScrollView>()) {
+            auto& rect = Engine::Ui::RectOf(GetSceneObject());
+            shown = Core::Runtime::Helpers::IsFullyVisible(*scroll, rect.LocalPosition().x, rect.Size().x);
+        }
+        if (model->ActiveSelf() != shown) model->SetActive(shown);
+    }
+}
+
+bool WidgetBasket::IsBasketShown() const {
+    auto* basket = _basket.Get();
+    auto* model = basket ? basket->FindChild(ModelObjectName) : nullptr;
+    return model && model->ActiveSelf();
 }
 
 void WidgetBasket::OnPointerClick(const Engine::Ui::PointerEventData&) {
@@ -139,7 +155,18 @@ void WidgetBasketsRotator::HandleLevelChanged() {
 }
 
 float WidgetBasketsRotator::ScrollStep() const {
-    return _widgetBaskets.empty() ? 1.0f : 1.0f / static_cast<float>(_widgetBaskets.size());
+    if (_widgetBaskets.empty()) return 1.0f;
+    // One press brings the next basket in whole: the row moves by one basket and its spacing,
+    // which in the normalized range is that distance over how far the row overhangs the view.
+    // A row that fits its view does not scroll; its step stays a share of the range.
+    auto* scroll = _scrollView.Get();
+    auto* first = _widgetBaskets.front().Get();
+    if (scroll && first) {
+        const float overhang = scroll->ContentSize().x - scroll->ViewportSize().x;
+        const float basket = Engine::Ui::RectOf(first->GetSceneObject()).Size().x + Spacing;
+        if (overhang > 0.0f) return basket / overhang;
+    }
+    return 1.0f / static_cast<float>(_widgetBaskets.size());
 }
 
 void WidgetBasketsRotator::Scroll(float direction) {

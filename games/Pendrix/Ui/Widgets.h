@@ -48,12 +48,16 @@ class WidgetBasket : public App::Runtime::Ui::WidgetGameBase, public Engine::Ui:
 public:
     // Keeps the action, and from now on (at once, then after the late callbacks of every frame)
     // puts the 3D basket where the ray through the widget meets the baskets' plane (the world
-    // origin when it misses).
+    // origin when it misses), drawn only while the widget is whole in view.
     void BuildView(std::function<void()> onItemClicked, Engine::SceneObject* basket);
     void OnPointerClick(const Engine::Ui::PointerEventData& eventData) override;
     void CustomTerminate() override;
 
     Engine::SceneObject* Basket() const { return _basket.Get(); }
+    // Whether the 3D basket is drawn: only while the widget lies whole inside the strip's view.
+    bool IsBasketShown() const;
+    // The child of a basket that holds what is drawn of it.
+    static constexpr const char* ModelObjectName = "Model";
 
 protected:
     void InjectMembers(Engine::Di::Injector& injector) override;
