@@ -9,6 +9,8 @@
 #include "MarrowbyFixture.h"
 #include "core/ui/UiManager.h"
 #include "engine/console/DebugConsole.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/Scene.h"
 #include "shell/ui/UiLayers.h"
 
 namespace {
@@ -51,6 +53,13 @@ TEST_F(MarrowbyModuleTest, TheSevenStepsBuildTheFieldBehindTheScreenAndThePrivac
     std::ranges::sort(commands);
     EXPECT_EQ(commands, (std::vector<std::string>{"ChangeLevelCommand", "CompleteTutorialCommand", "ConfirmPrivacyPolicyCommand",
                                                   "SendTestAnalytics"}));
+    // The ground reaches past what any of the cameras sees, so no edge shows as a horizon.
+    Engine::SceneObject* ground = nullptr;
+    for (auto* object : Engine::SceneManager::Current().AllObjects(false))
+        if (object->Name() == "Ground") ground = object;
+    ASSERT_NE(ground, nullptr);
+    const auto bounds = ground->GetComponent<Engine::Render::MeshRenderer>()->WorldBounds();
+    EXPECT_GE(std::min(bounds.Extents.x, bounds.Extents.z), 200.0f);
     entry->Terminate();
     EXPECT_TRUE(ModuleCommands(entry.get()).empty());
 }
