@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/base/Exceptions.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/SortingLayers.h"
 
@@ -100,8 +101,20 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() { CanvasScreen::OnSizeChanged().Remove({this, &Canvas::HandleScreenSizeChanged}); }
 
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (mode == _renderMode) return;
+    _renderMode = mode;
+    if (IsActiveAndEnabled()) ApplyScreenLayout();
+}
+
+bool Canvas::IsWorldSpace() const { return const_cast<Canvas*>(this)->RootCanvas()._renderMode == RenderMode::WorldSpace; }
+
+Render::Camera* Canvas::WorldCamera() const { return dynamic_cast<Render::Camera*>(_worldCamera.Get()); }
+
+void Canvas::SetWorldCamera(Render::Camera* camera) { _worldCamera = Ref<Component>(camera); }
+
 void Canvas::ApplyScreenLayout() {
-    if (!IsRootCanvas()) return;
+    if (!IsRootCanvas() || _renderMode == RenderMode::WorldSpace) return;
     auto& rect = Rect();
     glm::vec2 screen = CanvasScreen::Size();
     rect.SetPivot({0.5f, 0.5f});

@@ -1,8 +1,12 @@
 #pragma once
-// A canvas: the root of a tree of canvas elements drawn over the scene (screen-space overlay, the
-// only render mode so far). A root canvas covers the screen; its rectangle is the screen size
-// divided by the scale factor, so one canvas unit is ScaleFactor pixels. A nested canvas lays out
-// like any element and sorts with its parent unless it overrides sorting.
+// A canvas: the root of a tree of canvas elements. A screen-space overlay canvas is drawn over
+// the scene: as a root it covers the screen; its rectangle is the screen size divided by the
+// scale factor, so one canvas unit is ScaleFactor pixels. A world-space canvas is a rectangle in
+// the scene like any object (usually on or under the object it labels, so it follows it; its
+// scale turns canvas units into metres): the window draws it through its camera (the one set,
+// else the last camera drawn) over the scene and under the overlay canvases, farthest first; it
+// takes no pointer rays. A nested canvas lays out like any element and sorts with its parent
+// unless it overrides sorting.
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -11,6 +15,10 @@
 #include "engine/base/TypeName.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
+
+namespace Engine::Render {
+class Camera;
+}
 
 namespace Engine::Ui {
 
@@ -26,11 +34,19 @@ public:
 
 enum class RenderMode {
     ScreenSpaceOverlay,
+    WorldSpace,
 };
 
 class Canvas : public Component {
 public:
-    RenderMode GetRenderMode() const { return RenderMode::ScreenSpaceOverlay; }
+    // The mode of the root canvas counts for the whole tree.
+    RenderMode GetRenderMode() const { return _renderMode; }
+    // A root canvas switched to world space keeps the rectangle, position and scale it is given.
+    void SetRenderMode(RenderMode mode);
+    bool IsWorldSpace() const;
+    // The camera a world-space canvas is drawn through; none: the last camera drawn.
+    Render::Camera* WorldCamera() const;
+    void SetWorldCamera(Render::Camera* camera);
 
     // No enabled canvas above it.
     bool IsRootCanvas() const;
@@ -67,6 +83,8 @@ private:
     void ApplyScreenLayout();
     void HandleScreenSizeChanged() { ApplyScreenLayout(); }
 
+    RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
+    Ref<Component> _worldCamera;
     bool _overrideSorting = false;
     std::string _sortingLayerName{"Default"};
     int _sortingOrder = 0;

@@ -39,7 +39,7 @@ std::vector<std::pair<RaycastResult, const GraphicRaycaster*>> CastAll(glm::vec2
         for (auto* graphic : object->GetComponents<Graphic>()) {
             if (!graphic->IsActiveAndEnabled() || !graphic->RaycastTarget()) continue;
             auto* canvas = graphic->GetCanvas();
-            if (!canvas) continue;
+            if (!canvas || canvas->IsWorldSpace()) continue;
             auto* raycaster = RaycasterFor(*object);
             if (!raycaster || !GroupStateOf(*object).BlocksRaycasts) continue;
             auto& rect = graphic->Rect();

@@ -195,8 +195,13 @@ struct ScreenFrame {
     glm::vec2 At(float x, float y) const { return Origin + AxisX * x + AxisY * y; }
 };
 
-ScreenFrame FrameOf(const Ui::RectTransform& rect) {
+// On an overlay canvas world space is the screen in pixels; a world-space canvas is seen through
+// a camera, whose projection gives its screen corners.
+ScreenFrame FrameOf(const Ui::RectTransform& rect, const Render::Camera* camera = nullptr, glm::vec2 screen = {1.0f, 1.0f}) {
     auto corners = rect.WorldCorners();
+    if (camera) {
+        for (auto& corner : corners) corner = camera->WorldToScreenPoint(corner, screen);
+    }
     ScreenFrame frame;
     frame.Origin = glm::vec2(corners[0]);
     glm::vec2 right = glm::vec2(corners[3]) - frame.Origin;
@@ -253,6 +258,9 @@ struct GlRenderer::State {
     GLuint DiscTexture = 0;
 
     const ConsoleOverlay* Console = nullptr;
+    // The camera of the world-space canvas being drawn; none while drawing overlay canvases.
+    const Render::Camera* Projection = nullptr;
+    glm::vec2 ScreenSize() const { return {static_cast<float>(Width), static_cast<float>(Height)}; }
 
     std::vector<Vertex> Batch;
     GLuint BatchTexture = 0;
@@ -699,7 +707,7 @@ struct GlRenderer::State {
     }
 
     void DrawImage(const Ui::Image& image, float alpha) {
-        ScreenFrame frame = FrameOf(image.Rect());
+        ScreenFrame frame = FrameOf(image.Rect(), Projection, ScreenSize());
         if (frame.Width <= 0.0f || frame.Height <= 0.0f) return;
         Engine::Color tint = image.GetColor();
         GLuint texture = WhiteTexture;
@@ -797,7 +805,7 @@ struct GlRenderer::State {
     void DrawText(const Ui::Text& text, float alpha, bool withCaret = false) {
         if (!HasFont || (text.GetText().empty() && !withCaret)) return;
         auto& rect = text.Rect();
-        ScreenFrame frame = FrameOf(rect);
+        ScreenFrame frame = FrameOf(rect, Projection, ScreenSize());
         glm::vec2 size = rect.Size();
         float scale = size.y > 0.0f ? frame.Height / size.y : size.x > 0.0f ? frame.Width / size.x : 1.0f;
         if (scale <= 0.0f) return;
@@ -901,7 +909,21 @@ struct GlRenderer::State {
             int Order;
             int Depth;
         };
+        struct WorldItem {
+            Ui::Graphic* Graphic;
+            const Render::Camera* Camera;
+            float Distance;
+            int Depth;
+        };
         std::vector<Item> items;
+        std::vector<WorldItem> worldItems;
+        // World-space canvases without a camera of their own are seen through the last camera drawn.
+        const Render::Camera* lastCamera = nullptr;
+        for (auto* object : scenes->AllObjects(false)) {
+            if (object->IsDestroyRequested()) continue;
+            for (auto* camera : object->GetComponents<Render::Camera>())
+                if (camera->IsActiveAndEnabled() && (!lastCamera || camera->Depth >= lastCamera->Depth)) lastCamera = camera;
+        }
         std::vector<const Ui::Text*> caretTexts;
         int depth = 0;
         // Parents before children and siblings in order: the hierarchy's drawing order.
@@ -915,6 +937,15 @@ struct GlRenderer::State {
                 if (!graphic->IsActiveAndEnabled()) continue;
                 auto* canvas = graphic->GetCanvas();
                 if (!canvas) continue;
+                if (canvas->IsWorldSpace()) {
+                    const Render::Camera* camera = canvas->RootCanvas().WorldCamera();
+                    if (!camera) camera = lastCamera;
+                    if (!camera) continue;
+                    // A canvas sorts as a whole, by the distance of its root; inside it, by the hierarchy.
+                    float distance = camera->WorldToScreenPoint(canvas->RootCanvas().GetTransform().Position(), ScreenSize()).z;
+                    if (distance > camera->NearClip) worldItems.push_back({graphic, camera, distance, depth});
+                    continue;
+                }
                 auto& sorting = canvas->SortingCanvas();
                 items.push_back({graphic, sorting.SortingLayerIndex(), sorting.SortingOrder(), depth});
             }
@@ -922,6 +953,18 @@ struct GlRenderer::State {
         std::ranges::stable_sort(items, [](const Item& a, const Item& b) {
             return std::tie(a.Layer, a.Order, a.Depth) < std::tie(b.Layer, b.Order, b.Depth);
         });
+        // Canvases in the scene: farthest first, so nearer ones cover them; children over parents.
+        std::ranges::stable_sort(worldItems, [](const WorldItem& a, const WorldItem& b) {
+            return std::tie(b.Distance, a.Depth) < std::tie(a.Distance, b.Depth);
+        });
+        for (const auto& item : worldItems) {
+            float alpha = item.Graphic->EffectiveAlpha();
+            if (alpha <= 0.0f) continue;
+            Projection = item.Camera;
+            if (auto* image = dynamic_cast<Ui::Image*>(item.Graphic)) DrawImage(*image, alpha);
+            else if (auto* text = dynamic_cast<Ui::Text*>(item.Graphic)) DrawText(*text, alpha);
+            Projection = nullptr;
+        }
         for (const auto& item : items) {
             float alpha = item.Graphic->EffectiveAlpha();
             if (alpha <= 0.0f) continue;

@@ -13,6 +13,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Graphics.h"
 
 namespace App::Runtime::Automation {
 
@@ -30,6 +31,7 @@ void DumpObject(Engine::SceneObject& object, const std::string& parentPath, nloh
     if (object.IsDestroyRequested()) return;
     std::string path = parentPath.empty() ? object.Name() : parentPath + "/" + object.Name();
     auto position = object.GetTransform().Position();
+    auto euler = object.GetTransform().LocalEulerAngles(); // degrees
     // Millimetres are enough to tell cells apart and keep float noise out of the checks.
     auto rounded = [](float value) { return std::round(static_cast<double>(value) * 1000.0) / 1000.0 + 0.0; };
     nlohmann::ordered_json components = nlohmann::ordered_json::array();
@@ -41,11 +43,17 @@ void DumpObject(Engine::SceneObject& object, const std::string& parentPath, nloh
             for (const auto& material : renderer->Materials()) materials.push_back(material ? material->Name : std::string());
             entry["materials"] = std::move(materials);
         }
+        // What a label or a bar shows, also on world-space canvases that no view lists.
+        if (auto* text = dynamic_cast<const Engine::Ui::Text*>(component.get())) entry["text"] = text->GetText();
+        if (auto* image = dynamic_cast<const Engine::Ui::Image*>(component.get());
+            image && image->Type() == Engine::Ui::Image::ImageType::Filled)
+            entry["fill"] = rounded(image->FillAmount());
         components.push_back(std::move(entry));
     }
     objects.push_back({{"path", path},
                        {"active", object.ActiveInHierarchy()},
                        {"position", {rounded(position.x), rounded(position.y), rounded(position.z)}},
+                       {"localEuler", {rounded(euler.x), rounded(euler.y), rounded(euler.z)}},
                        {"components", std::move(components)}});
     for (int i = 0; i < object.ChildCount(); ++i) DumpObject(*object.Child(i), path, objects);
 }

@@ -275,6 +275,30 @@ protected:
     }
 };
 
+TEST_F(UiTest, AWorldSpaceCanvasFollowsItsSceneObjectAndTakesNoRays) {
+    auto* hole = SceneObject::Create("hole");
+    hole->GetTransform().SetPosition({10.0f, 0.0f, 5.0f});
+    auto* label = MakeCanvas("label", hole);
+    auto* canvas = label->GetComponent<Ui::Canvas>();
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    auto& rect = RectOf(*label);
+    rect.SetSizeDelta({200, 50});
+    rect.SetLocalPosition({0.0f, 2.0f, 0.0f});
+    rect.SetLocalScale(glm::vec3(0.01f));
+    auto* fill = MakeImage("fill", label, {0, 0}, {10, 10});
+    fill->Rect().SetLocalPosition({0, 0, 0});
+    CanvasScreen::SetSize({1000.0f, 700.0f});
+    EXPECT_TRUE(Near(rect.Size(), {200, 50})) << "no screen layout for a canvas in the scene";
+    EXPECT_TRUE(canvas->IsWorldSpace());
+    EXPECT_TRUE(fill->GetCanvas()->IsWorldSpace());
+    hole->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(Near(XY(rect.Position()), {0.0f, 2.0f})) << "it moves with the object it labels";
+    EXPECT_TRUE(Near(XY(rect.WorldCorners()[2]), {1.0f, 2.25f})) << "canvas units times its scale";
+    EXPECT_TRUE(HitNames({0.0f, 2.0f}).empty());
+    canvas->SetRenderMode(RenderMode::ScreenSpaceOverlay);
+    EXPECT_FALSE(canvas->IsWorldSpace());
+}
+
 TEST_F(UiTest, ScalersDriveRootCanvasesOnlyAndResetWhenDisabled) {
     auto* object = CreateUiObject("canvas");
     auto* scaler = object->AddComponent<ScreenWidthScaler>();

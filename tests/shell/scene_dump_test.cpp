@@ -8,6 +8,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "shell/automation/SceneDump.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
 #include "support/HeadlessWorld.h"
 
 namespace {
@@ -57,6 +60,28 @@ TEST(SceneDumpTest, ListsObjectsParentsFirstWithWorldPositionsAndComponentClasse
     ASSERT_GE(objects.size(), 2u);
     EXPECT_EQ(objects[0]["path"], "Field");
     EXPECT_EQ(objects[1]["path"], "Field/Tile");
+}
+
+TEST(SceneDumpTest, WritesLocalEulerAnglesAndWhatLabelsAndBarsOnWorldCanvasesShow) {
+    Testing::HeadlessWorld world;
+    auto* hole = Engine::SceneObject::Create("Hole");
+    hole->GetTransform().SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    auto* neck = Engine::SceneObject::Create("Neck", hole);
+    neck->GetTransform().SetLocalEulerAngles({-12.5f, 10.0f, 350.0f});
+    auto* label = Engine::Ui::CreateUiObject("Label", hole);
+    label->AddComponent<Engine::Ui::Canvas>()->SetRenderMode(Engine::Ui::RenderMode::WorldSpace);
+    label->AddComponent<Engine::Ui::Text>()->SetText("Player");
+    auto* fill = Engine::Ui::CreateUiObject("Fill", label)->AddComponent<Engine::Ui::Image>();
+    fill->SetType(Engine::Ui::Image::ImageType::Filled);
+    fill->SetFillAmount(0.25f);
+
+    auto dump = nlohmann::json::parse(App::Runtime::Automation::DumpScenes(world.Scenes()));
+    ASSERT_NE(Find(dump, "Hole/Neck"), nullptr) << dump.dump(1);
+    // Local angles as set, not the world ones (which the parent's turn changes).
+    EXPECT_EQ((*Find(dump, "Hole/Neck"))["localEuler"], nlohmann::json::parse("[-12.5, 10.0, 350.0]"));
+    EXPECT_EQ((*Find(dump, "Hole"))["localEuler"], nlohmann::json::parse("[0.0, 90.0, 0.0]"));
+    EXPECT_EQ((*Find(dump, "Hole/Label"))["components"][1]["text"], "Player");
+    EXPECT_EQ((*Find(dump, "Hole/Label/Fill"))["components"][0]["fill"], 0.25);
 }
 
 } // namespace
