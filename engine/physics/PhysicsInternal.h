@@ -95,6 +95,9 @@ struct BodyRecord {
     glm::vec3 PosePosition{0.0f};
     glm::quat PoseRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 VelocityBeforeStep{0.0f};
+    // Seconds the body has stayed below its sleep threshold, for bodies with a sleep time of
+    // their own (Bullet's own count runs against one time for the whole world).
+    float SlowTime = 0.0f;
 };
 
 struct JointRecord {
@@ -195,6 +198,8 @@ private:
     void SyncJoint(PhysicsDetail::JointRecord& joint);
     void ApplyForces(float step);
     void WriteBack();
+    void PrepareSleepAndSolver();
+    void CountSlowTime(float step);
     std::vector<PhysicsDetail::PairEvent> DeriveEvents();
     void Dispatch(const std::vector<PhysicsDetail::PairEvent>& events);
     void RefreshAllPairs();

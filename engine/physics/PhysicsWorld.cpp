@@ -826,6 +826,33 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
+void PhysicsWorld::Impl::PrepareSleepAndSolver() {
+    int iterations = 0;
+    for (auto& [serial, body] : Bodies) {
+        if (!body->InWorld || body->Kinematic) continue;
+        btRigidBody& rigid = *body->Body;
+        if (rigid.isActive()) iterations = std::max(iterations, body->Owner->SolverIterations());
+        if (body->Owner->SleepTime() == Rigidbody::DefaultSleepTime) continue;
+        // Bullet only ever compares with its world-wide time: keep its count at nothing until
+        // the body's own time is up, then past the world's time so it sleeps in this step.
+        if (rigid.getActivationState() == ISLAND_SLEEPING || rigid.getActivationState() == DISABLE_DEACTIVATION) continue;
+        rigid.setDeactivationTime(body->SlowTime >= body->Owner->SleepTime() ? gDeactivationTime + 1.0f : 0.0f);
+    }
+    Dynamics->getSolverInfo().m_numIterations = iterations > 0 ? iterations : Rigidbody::DefaultSolverIterations;
+}
+
+void PhysicsWorld::Impl::CountSlowTime(float step) {
+    for (auto& [serial, body] : Bodies) {
+        if (!body->InWorld || body->Kinematic) continue;
+        btRigidBody& rigid = *body->Body;
+        if (!rigid.isActive()) continue;
+        const float threshold = body->Owner->SleepThreshold();
+        bool slow = rigid.getLinearVelocity().length2() < threshold * threshold &&
+                    rigid.getAngularVelocity().length2() < threshold * threshold;
+        body->SlowTime = slow ? body->SlowTime + step : 0.0f;
+    }
+}
+
 void PhysicsWorld::Impl::Simulate(float step) {
     if (!(step > 0.0f)) throw ArgumentOutOfRangeException("step", "The simulation step must be positive");
     if (InStep) throw InvalidOperationException("Physics can't be simulated from inside its own enter and exit hooks");
@@ -839,8 +866,10 @@ void PhysicsWorld::Impl::Simulate(float step) {
 
     Sync();
     ApplyForces(step);
+    PrepareSleepAndSolver();
     Dynamics->stepSimulation(step, 0, step);
     WriteBack();
+    CountSlowTime(step);
     ++StepCount;
     auto events = DeriveEvents();
     Dispatch(events);

@@ -142,6 +142,13 @@ void Rigidbody::AddExplosionForce(float explosionForce, glm::vec3 explosionPosit
     AddForce(direction * explosionForce * falloff, mode);
 }
 
+void Rigidbody::SetSleepTime(float seconds) { _sleepTime = std::max(0.0f, seconds); }
+
+void Rigidbody::SetSolverIterations(int iterations) {
+    if (iterations < 1) throw ArgumentOutOfRangeException("iterations", "A body needs at least one solver iteration");
+    _solverIterations = iterations;
+}
+
 bool Rigidbody::IsSleeping() const {
     auto* body = LiveBody(LiveWorld(), *this);
     return body && body->getActivationState() == ISLAND_SLEEPING;

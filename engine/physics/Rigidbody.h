@@ -101,6 +101,18 @@ public:
     // Linear speed below which the body may fall asleep (also the angular speed, per radian).
     float SleepThreshold() const { return _sleepThreshold; }
     void SetSleepThreshold(float threshold);
+    // Seconds the body must stay below its threshold before it falls asleep; 2 unless set.
+    // Negative values count as 0 (asleep at the first slow step).
+    float SleepTime() const { return _sleepTime; }
+    void SetSleepTime(float seconds);
+    static constexpr float DefaultSleepTime = 2.0f;
+
+    // How many solver passes the body asks for per step. The world shares one solver, so each
+    // step runs as many passes as the most demanding awake body asks for (at least 1).
+    int SolverIterations() const { return _solverIterations; }
+    // Refused with ArgumentOutOfRangeException below 1.
+    void SetSolverIterations(int iterations);
+    static constexpr int DefaultSolverIterations = 10;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -118,6 +130,8 @@ private:
     bool _isKinematic = false;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
     float _sleepThreshold = 0.05f;
+    float _sleepTime = DefaultSleepTime;
+    int _solverIterations = DefaultSolverIterations;
     std::uint64_t _settingsVersion = 0;
 
     // Held while the body is not in the world yet; afterwards the world's body is the truth.

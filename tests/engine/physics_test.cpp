@@ -373,6 +373,62 @@ TEST_F(PhysicsTest, RestingBodyFallsAsleepAndWakesWhenPushedOrMoved) {
     EXPECT_LT(box->GetTransform().Position().y, 2.0f);
 }
 
+// A body's own sleep time: it sleeps after that long below its threshold, sooner or later than
+// the world's two seconds.
+TEST_F(PhysicsTest, BodySleepsAfterItsOwnTimeBelowTheThreshold) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto stepsUntilAsleep = [this](float sleepTime, float x) {
+        auto* box = Box("box", {x, 0.5f, 0});
+        auto* body = box->AddComponent<Rigidbody>();
+        body->SetSleepTime(sleepTime);
+        for (int step = 1; step <= 400; ++step) {
+            Steps(1);
+            if (body->IsSleeping()) return step;
+        }
+        return -1;
+    };
+    int quick = stepsUntilAsleep(0.25f, -4.0f);
+    int slow = stepsUntilAsleep(3.0f, 4.0f);
+    ASSERT_GT(quick, 0);
+    ASSERT_GT(slow, 0);
+    // A box set on the ground comes to rest within a few steps; then its own time counts.
+    EXPECT_LE(quick * Step, 0.25f + 0.2f);
+    EXPECT_GE(slow * Step, 3.0f);
+    EXPECT_LE(slow * Step, 3.0f + 0.2f);
+}
+
+TEST_F(PhysicsTest, SolverIterationsArePerBodyAndCheckedAtOne) {
+    auto* ball = Ball("ball", {0, 5, 0});
+    auto* body = ball->GetComponent<Rigidbody>();
+    EXPECT_EQ(body->SolverIterations(), Rigidbody::DefaultSolverIterations);
+    body->SetSolverIterations(2);
+    EXPECT_EQ(body->SolverIterations(), 2);
+    EXPECT_THROW(body->SetSolverIterations(0), ArgumentOutOfRangeException);
+    Steps(5);
+    EXPECT_LT(ball->GetTransform().Position().y, 5.0f) << "a body of few iterations still falls";
+}
+
+// A collider that loses its body inside a trigger stays there as a static collider: the trigger
+// hears no exit, and an exit still comes when the collider itself goes.
+TEST_F(PhysicsTest, ColliderWhoseBodyIsRemovedStaysInTheTriggerWithoutAnExit) {
+    auto* jar = SceneObject::Create("jar");
+    jar->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* inside = SceneObject::Create("inside", jar);
+    inside->AddComponent<BoxCollider>(glm::vec3(2.0f))->SetIsTrigger(true);
+    Listen(inside);
+    // Below the trigger, so only the item meets it; the item comes to rest inside.
+    Box("floor", {0, -2.0f, 0}, {4, 1, 4});
+    auto* item = Ball("item", {0, 0, 0}, 0.3f);
+    Steps(30);
+    EXPECT_EQ(TakeJournal(), std::vector<std::string>{"inside: trigger-enter item"});
+    DestroyImmediate(item->GetComponent<Rigidbody>());
+    Steps(10);
+    EXPECT_TRUE(TakeJournal().empty());
+    DestroyImmediate(item->GetComponent<SphereCollider>());
+    Steps(2);
+    EXPECT_EQ(TakeJournal(), std::vector<std::string>{"inside: trigger-exit item"});
+}
+
 // ------------------------------------------------------------------------------------------------
 // Triggers and contacts
 
