@@ -157,6 +157,17 @@ void MeshBuilder::Capsule(glm::vec3 centre, float radius, float height, Color co
     }
 }
 
+void MeshBuilder::Tube(glm::vec3 bottomCentre, float radius, float height, Color color, int segments) {
+    const glm::vec3 up{0.0f, height, 0.0f};
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = 2.0f * Pi * static_cast<float>(i) / static_cast<float>(segments);
+        const float a1 = 2.0f * Pi * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const glm::vec3 p0 = bottomCentre + radius * glm::vec3(std::cos(a0), 0.0f, std::sin(a0));
+        const glm::vec3 p1 = bottomCentre + radius * glm::vec3(std::cos(a1), 0.0f, std::sin(a1));
+        Quad(p0, p0 + up, p1 + up, p1, color);
+    }
+}
+
 std::shared_ptr<Mesh> MeshBuilder::Build(std::string name) const {
     auto mesh = std::make_shared<Mesh>(std::move(name));
     mesh->SetVertices(_vertices);

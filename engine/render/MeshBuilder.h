@@ -34,6 +34,8 @@ public:
     void Ball(glm::vec3 centre, float radius, Color color, int rings = 10, int segments = 16);
     // An upright closed cylinder standing on bottomCentre.
     void Cylinder(glm::vec3 bottomCentre, float radius, float height, Color color, int segments = 16);
+    // The side wall of that cylinder alone, open at both ends (a glass, a pipe).
+    void Tube(glm::vec3 bottomCentre, float radius, float height, Color color, int segments = 16);
     // A ring lying flat (its hole along Y): majorRadius from the centre to the middle of the
     // tube, minorRadius the tube's own; rings steps around the hole, sides around the tube.
     void Torus(glm::vec3 centre, float majorRadius, float minorRadius, Color color, int rings = 24, int sides = 10);
