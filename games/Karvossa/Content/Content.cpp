@@ -8,6 +8,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/LayoutGroups.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "games/Karvossa/KarvossaModule.h"
@@ -177,7 +178,7 @@ void BuildFace(SceneObject& root, const FaceLook& look) {
 // Place 0 is at the wall: the left end of a left shelf, the right end of a right one. The shelf's
 // panel is the only thing that takes rays, so a tap anywhere on it (items included) is its tap.
 void BuildShelf(SceneObject& root, bool left) {
-    Engine::Ui::MakeUiObject(root).Stretch();
+    Engine::Ui::MakeUiObject(root).SetSizeDelta({497.0f, 420.0f});
     auto* panel = root.AddComponent<Engine::Ui::Image>();
     panel->SetColor(Color::FromBytes(255, 246, 232, 150));
     panel->SetRaycastTarget(true);
@@ -232,6 +233,13 @@ void BuildScreen(SceneObject& root) {
     AddLabel(root, "Hint", "Tap a shelf, then another: four alike clear", 36, {0.04f, 0.04f}, {0.96f, 0.09f}, Ink);
     auto* shelves = Engine::Ui::CreateUiObject("ContainerShelves", &root);
     Engine::Ui::RectOf(*shelves).Stretch({0.03f, 0.11f}, {0.97f, 0.78f});
+    // Two columns: even shelves on the left, odd ones on the right, rows from the top down.
+    auto* grid = shelves->AddComponent<Engine::Ui::GridLayoutGroup>();
+    grid->CellSize = {497.0f, 420.0f};
+    grid->Spacing = {20.0f, 13.0f};
+    grid->GridConstraint = Engine::Ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->ConstraintCount = 2;
+    grid->SetChildAlignment(Engine::Ui::ChildAlignment::UpperCenter);
     auto* items = Engine::Ui::CreateUiObject("ContainerItems", &root);
     Engine::Ui::RectOf(*items).Stretch();
     root.AddComponent<Ui::Screen::ScreenKarvossa>()->SetTemplateFields(&shelves->GetTransform(), &items->GetTransform(),

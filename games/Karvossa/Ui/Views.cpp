@@ -104,14 +104,6 @@ void ScreenKarvossa::BuildView() {
         const char* name = i % 2 == 0 ? WidgetShelfLeftName : WidgetShelfRightName;
         auto* shelf = uiManager.CreateInnerView<Widgets::WidgetShelf>(this, name, container.GetTransform());
         Engine::Deref(shelf, "The shelf template has no shelf").BuildView([this, i] { SelectOrMatch(i); });
-        // Two columns, rows from the top down, inside the container.
-        const auto rows = static_cast<float>((count + 1) / 2);
-        const float row = static_cast<float>(i / 2);
-        auto& rect = Engine::Ui::RectOf(shelf->GetSceneObject());
-        const float column = static_cast<float>(i % 2);
-        rect.SetAnchors({column * 0.5f, 1.0f - (row + 1.0f) / rows}, {column * 0.5f + 0.5f, 1.0f - row / rows});
-        rect.SetSizeDelta({0.0f, 0.0f});
-        rect.SetAnchoredPosition({0.0f, 0.0f});
         _widgetShelves.emplace_back(shelf);
     }
     // A frame later, when the shelves have their places.
