@@ -32,6 +32,7 @@
 #include "engine/ui/LayoutGroups.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/UiLine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SortingLayers.h"
 #include "engine/console/DebugConsole.h"
@@ -736,6 +737,26 @@ struct GlRenderer::State {
         Quad(corners, from, to, tint);
     }
 
+    // One quad per segment, as wide as the line at the element's scale.
+    void DrawUiLine(const Ui::UiLine& line, float alpha) {
+        auto points = line.WorldPoints();
+        if (points.size() < 2) return;
+        float scale = glm::length(glm::vec3(line.GetTransform().LocalToWorldMatrix()[0]));
+        float half = line.Width() * scale * 0.5f;
+        if (half <= 0.0f) return;
+        Engine::Color tint = line.GetColor();
+        tint.a = alpha;
+        Use(WhiteTexture, false);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            glm::vec2 along = points[i] - points[i - 1];
+            float length = glm::length(along);
+            if (length <= 0.0f) continue;
+            glm::vec2 side = glm::vec2(-along.y, along.x) / length * half;
+            glm::vec2 corners[4] = {points[i - 1] - side, points[i - 1] + side, points[i] + side, points[i] - side};
+            Quad(corners, {0, 0}, {1, 1}, tint);
+        }
+    }
+
     // Each particle a square of its size, centred on it; on an overlay canvas the world is the
     // screen in pixels.
     void DrawParticles(const Particles::UiParticleSystem& system, float alpha) {
@@ -972,6 +993,7 @@ struct GlRenderer::State {
             else if (auto* text = dynamic_cast<Ui::Text*>(item.Graphic))
                 DrawText(*text, alpha, std::ranges::find(caretTexts, text) != caretTexts.end());
             else if (auto* particles = dynamic_cast<Particles::UiParticleSystem*>(item.Graphic)) DrawParticles(*particles, alpha);
+            else if (auto* line = dynamic_cast<Ui::UiLine*>(item.Graphic)) DrawUiLine(*line, alpha);
         }
         Flush();
     }

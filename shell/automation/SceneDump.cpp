@@ -14,6 +14,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Sprite.h"
 
 namespace App::Runtime::Automation {
 
@@ -48,6 +49,8 @@ void DumpObject(Engine::SceneObject& object, const std::string& parentPath, nloh
         if (auto* image = dynamic_cast<const Engine::Ui::Image*>(component.get());
             image && image->Type() == Engine::Ui::Image::ImageType::Filled)
             entry["fill"] = rounded(image->FillAmount());
+        if (auto* image = dynamic_cast<const Engine::Ui::Image*>(component.get()); image && image->GetSprite())
+            entry["sprite"] = image->GetSprite()->Name;
         components.push_back(std::move(entry));
     }
     objects.push_back({{"path", path},
