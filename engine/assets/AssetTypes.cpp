@@ -53,4 +53,14 @@ void Material::SetTexture(int id, std::shared_ptr<const Render::Texture> texture
     else Textures[id] = std::move(texture);
 }
 
+glm::vec2 Material::GetTextureOffset(int id) const {
+    auto found = TextureOffsets.find(id);
+    return found == TextureOffsets.end() ? glm::vec2(0.0f) : found->second;
+}
+
+glm::vec2 Material::GetTextureScale(int id) const {
+    auto found = TextureScales.find(id);
+    return found == TextureScales.end() ? glm::vec2(1.0f) : found->second;
+}
+
 } // namespace Engine::Assets

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/base/Color.h"
 #include "engine/base/TypeName.h"
 #include "engine/render/Texture.h"
@@ -36,8 +38,18 @@ struct Material {
     std::shared_ptr<const Render::Texture> GetTexture(int id) const;
     void SetTexture(int id, std::shared_ptr<const Render::Texture> texture);
 
+    // How a texture property is laid over the mesh's texture coordinates: uv * scale + offset,
+    // the texture repeating beyond 0..1. Offset (0, 0) and scale (1, 1) until set; moving the
+    // offset over time scrolls the texture. Renderers draw "_BaseMap"'s.
+    glm::vec2 GetTextureOffset(int id) const;
+    void SetTextureOffset(int id, glm::vec2 offset) { TextureOffsets[id] = offset; }
+    glm::vec2 GetTextureScale(int id) const;
+    void SetTextureScale(int id, glm::vec2 scale) { TextureScales[id] = scale; }
+
     std::unordered_map<int, Color> Colors;
     std::unordered_map<int, std::shared_ptr<const Render::Texture>> Textures;
+    std::unordered_map<int, glm::vec2> TextureOffsets;
+    std::unordered_map<int, glm::vec2> TextureScales;
 };
 
 // A mono clip of float samples in -1..1; the build synthesizes its sounds, so nothing is streamed.

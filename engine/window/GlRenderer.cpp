@@ -78,13 +78,14 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform; // scale xy, offset zw
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
     vNormal = uNormalMatrix * aNormal;
     vColor = aColor;
-    vUv = aUv;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
@@ -577,12 +578,30 @@ struct GlRenderer::State {
         glUniformMatrix3fv(glGetUniformLocation(MeshProgram, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
         Engine::Color tint = TintOf(renderer);
         GLuint texture = WhiteTexture;
-        if (auto* material = renderer.GetComponent<Render::MeshMaterial>(); material && material->Material && material->Material->MainTexture)
+        glm::vec2 uvScale{1.0f};
+        glm::vec2 uvOffset{0.0f};
+        if (auto* material = renderer.GetComponent<Render::MeshMaterial>(); material && material->Material && material->Material->MainTexture) {
             texture = TextureFor(material->Material->MainTexture);
+            static const int baseMap = Assets::Material::PropertyToId("_BaseMap");
+            uvScale = material->Material->GetTextureScale(baseMap);
+            uvOffset = material->Material->GetTextureOffset(baseMap);
+        }
         glUniform4f(glGetUniformLocation(MeshProgram, "uTint"), tint.r, tint.g, tint.b, tint.a);
+        glUniform4f(glGetUniformLocation(MeshProgram, "uUvTransform"), uvScale.x, uvScale.y, uvOffset.x, uvOffset.y);
         glBindTexture(GL_TEXTURE_2D, texture);
+        // A mesh's texture repeats past 0..1 (tiled and scrolled belts); sprites and text keep
+        // their edges clamped, so the wrap is set for this draw only.
+        const bool textured = texture != WhiteTexture;
+        if (textured) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        }
         glBindVertexArray(cached.VertexArray);
         glDrawElements(GL_TRIANGLES, cached.IndexCount, GL_UNSIGNED_INT, nullptr);
+        if (textured) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
     }
 
     // Every enabled camera, lowest depth first, draws every enabled mesh renderer, then the

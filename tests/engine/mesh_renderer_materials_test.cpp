@@ -31,3 +31,26 @@ TEST(MeshRendererMaterials, TheRendererListsItsObjectsMaterialsInOrderAndSetsThe
 }
 
 } // namespace
+
+namespace {
+
+// Each texture property has its own placement; an unset one lays the texture once over 0..1.
+TEST(MeshRendererMaterials, TextureOffsetAndScaleAreKeptPerTextureProperty) {
+    Engine::Assets::Material material;
+    const int baseMap = Engine::Assets::Material::PropertyToId("_BaseMap");
+    const int detail = Engine::Assets::Material::PropertyToId("_DetailMap");
+    EXPECT_EQ(material.GetTextureOffset(baseMap), glm::vec2(0.0f));
+    EXPECT_EQ(material.GetTextureScale(baseMap), glm::vec2(1.0f));
+    material.SetTextureOffset(baseMap, {0.0f, -2.75f});
+    material.SetTextureScale(baseMap, {1.0f, 4.0f});
+    EXPECT_EQ(material.GetTextureOffset(baseMap), glm::vec2(0.0f, -2.75f));
+    EXPECT_EQ(material.GetTextureScale(baseMap), glm::vec2(1.0f, 4.0f));
+    EXPECT_EQ(material.GetTextureOffset(detail), glm::vec2(0.0f));
+    EXPECT_EQ(material.GetTextureScale(detail), glm::vec2(1.0f));
+    // A renderer's own copy of a material scrolls apart from the shared one.
+    Engine::Assets::Material copy = material;
+    copy.SetTextureOffset(baseMap, {0.0f, -3.0f});
+    EXPECT_EQ(material.GetTextureOffset(baseMap), glm::vec2(0.0f, -2.75f));
+}
+
+} // namespace
