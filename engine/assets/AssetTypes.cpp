@@ -20,6 +20,11 @@ float Material::GetFloat(int id) const {
     return found == Floats.end() ? 0.0f : found->second;
 }
 
+glm::vec4 Material::GetVector(int id) const {
+    auto found = Vectors.find(id);
+    return found == Vectors.end() ? glm::vec4(0.0f) : found->second;
+}
+
 namespace {
 int BaseColorId() {
     static const int id = Material::PropertyToId("_BaseColor");

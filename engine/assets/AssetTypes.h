@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/base/Color.h"
 #include "engine/base/TypeName.h"
@@ -46,10 +47,17 @@ struct Material {
     glm::vec2 GetTextureScale(int id) const;
     void SetTextureScale(int id, glm::vec2 scale) { TextureScales[id] = scale; }
 
+    // Vectors by property id (world positions and the like that a material's program reads);
+    // an unset vector is zero.
+    glm::vec4 GetVector(int id) const;
+    void SetVector(int id, glm::vec4 value) { Vectors[id] = value; }
+    bool HasVector(int id) const { return Vectors.contains(id); }
+
     std::unordered_map<int, Color> Colors;
     std::unordered_map<int, std::shared_ptr<const Render::Texture>> Textures;
     std::unordered_map<int, glm::vec2> TextureOffsets;
     std::unordered_map<int, glm::vec2> TextureScales;
+    std::unordered_map<int, glm::vec4> Vectors;
 };
 
 // A mono clip of float samples in -1..1; the build synthesizes its sounds, so nothing is streamed.

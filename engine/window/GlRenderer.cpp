@@ -43,6 +43,18 @@ namespace Engine::Window {
 
 namespace {
 
+// The ground cut: a material whose "_HoleRadius" is above 0 is drawn open around the points of
+// its vectors "_HolePosition1" to "_HolePosition4".
+int HoleRadiusId() {
+    static const int id = Assets::Material::PropertyToId("_HoleRadius");
+    return id;
+}
+int HolePositionId(int index) {
+    static const int ids[4] = {Assets::Material::PropertyToId("_HolePosition1"), Assets::Material::PropertyToId("_HolePosition2"),
+                               Assets::Material::PropertyToId("_HolePosition3"), Assets::Material::PropertyToId("_HolePosition4")};
+    return ids[index];
+}
+
 constexpr const char* VertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -82,11 +94,14 @@ uniform vec4 uUvTransform; // scale xy, offset zw
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
+out vec3 vWorld;
 void main() {
     vNormal = uNormalMatrix * aNormal;
     vColor = aColor;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -94,14 +109,26 @@ constexpr const char* MeshFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
+in vec3 vWorld;
 uniform sampler2D uTexture;
 uniform vec4 uTint;
 uniform vec3 uLightDirection; // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+// A material with a hole radius leaves a disc open around each hole position (on the ground
+// plane) and darkens a thin rim around it.
+uniform float uHoleRadius;
+uniform vec3 uHoles[4];
 out vec4 oColor;
 void main() {
     vec4 base = vColor * uTint * texture(uTexture, vUv);
+    if (uHoleRadius > 0.0) {
+        float nearest = 1e9;
+        for (int i = 0; i < 4; ++i) nearest = min(nearest, distance(vWorld.xz, uHoles[i].xz));
+        if (nearest < uHoleRadius) discard;
+        float rim = 1.0 - smoothstep(uHoleRadius, uHoleRadius * 1.12, nearest);
+        base.rgb *= 1.0 - 0.55 * rim;
+    }
     // Both faces are lit alike: built meshes do not promise a winding.
     float diffuse = abs(dot(normalize(vNormal), uLightDirection));
     oColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);
@@ -580,12 +607,22 @@ struct GlRenderer::State {
         GLuint texture = WhiteTexture;
         glm::vec2 uvScale{1.0f};
         glm::vec2 uvOffset{0.0f};
-        if (auto* material = renderer.GetComponent<Render::MeshMaterial>(); material && material->Material && material->Material->MainTexture) {
-            texture = TextureFor(material->Material->MainTexture);
-            static const int baseMap = Assets::Material::PropertyToId("_BaseMap");
-            uvScale = material->Material->GetTextureScale(baseMap);
-            uvOffset = material->Material->GetTextureOffset(baseMap);
+        float holeRadius = 0.0f;
+        if (auto* material = renderer.GetComponent<Render::MeshMaterial>(); material && material->Material) {
+            if (material->Material->MainTexture) {
+                texture = TextureFor(material->Material->MainTexture);
+                static const int baseMap = Assets::Material::PropertyToId("_BaseMap");
+                uvScale = material->Material->GetTextureScale(baseMap);
+                uvOffset = material->Material->GetTextureOffset(baseMap);
+            }
+            holeRadius = material->Material->GetFloat(HoleRadiusId());
+            if (holeRadius > 0.0f) {
+                glm::vec3 holes[4];
+                for (int i = 0; i < 4; ++i) holes[i] = glm::vec3(material->Material->GetVector(HolePositionId(i)));
+                glUniform3fv(glGetUniformLocation(MeshProgram, "uHoles"), 4, glm::value_ptr(holes[0]));
+            }
         }
+        glUniform1f(glGetUniformLocation(MeshProgram, "uHoleRadius"), holeRadius);
         glUniform4f(glGetUniformLocation(MeshProgram, "uTint"), tint.r, tint.g, tint.b, tint.a);
         glUniform4f(glGetUniformLocation(MeshProgram, "uUvTransform"), uvScale.x, uvScale.y, uvOffset.x, uvOffset.y);
         glBindTexture(GL_TEXTURE_2D, texture);
