@@ -295,10 +295,10 @@ Behaviours::HoleBehaviour* BuildHole(Engine::Scene& scene, SceneObject& labels, 
     auto* rim = AddMesh(*root, "Rim", RimMesh(HoleRadius, HoleRadius + 0.22f, GroupColors[index], Color::FromBytes(40, 40, 48)));
 
     auto* outer = SceneObject::Create("TriggerNotifySuck", root);
-    outer->AddComponent<Engine::SphereCollider>(HoleRadius * 2.6f)->SetIsTrigger(true);
+    outer->AddComponent<Engine::SphereCollider>(HoleRadius * 2.2f)->SetIsTrigger(true);
     auto* notify = outer->AddComponent<TriggerBypasser>();
     auto* inner = SceneObject::Create("TriggerSuck", root);
-    inner->AddComponent<Engine::SphereCollider>(HoleRadius * 0.8f)->SetIsTrigger(true);
+    inner->AddComponent<Engine::SphereCollider>(HoleRadius)->SetIsTrigger(true);
     auto* suck = inner->AddComponent<TriggerBypasser>();
 
     // Name and fill over the hole on the screen.

@@ -10,7 +10,6 @@
 #include "core/ui/UiManager.h"
 #include "engine/base/Exceptions.h"
 #include "engine/tween/Tweening.h"
-#include "engine/ui/Raycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/ui/UiLayers.h"
 #include "shell/ui/widgets/button/WidgetButton.h"
@@ -113,61 +112,15 @@ void WidgetJoystickZone::InjectMembers(Engine::Di::Injector& injector) {
     _playerInputLogic = injector.Resolve<Logic::PlayerInputLogic>();
 }
 
-void WidgetJoystickZone::CustomCreate() {
-    auto& subscriptions = Engine::Deref(GetSubscribeAggregator(), "The joystick zone has no subscriptions");
-    using Handler = Core::Runtime::EngineTools::Aggregators::SubscribeAggregator::FingerHandler;
-    subscriptions.ListenFingerDown(Handler(this, &WidgetJoystickZone::HandleFingerDown));
-    subscriptions.ListenFingerUpdate(Handler(this, &WidgetJoystickZone::HandleFingerUpdate));
-    subscriptions.ListenFingerUp(Handler(this, &WidgetJoystickZone::HandleFingerUp));
-}
-
-bool WidgetJoystickZone::IsTopmostAt(glm::vec2 screenPoint) const {
-    if (!GetSceneObject().ActiveInHierarchy()) return false;
-    auto hits = Engine::Ui::GraphicRaycaster::RaycastAll(screenPoint);
-    if (hits.empty() || !hits.front().Object) return false;
-    for (auto* object = hits.front().Object; object; object = object->Parent())
-        if (object == &GetSceneObject()) return true;
-    return false;
-}
-
 glm::vec2 WidgetJoystickZone::LocalPoint(glm::vec2 screenPoint) const {
     glm::vec2 local{0.0f};
     Engine::Ui::ScreenPointToLocalPointInRectangle(Engine::Ui::RectOf(GetSceneObject()), screenPoint, local);
     return local;
 }
 
-void WidgetJoystickZone::HandleFingerDown(const Engine::Input::Finger& finger) {
-    if (_pointerId || !IsTopmostAt(finger.ScreenPosition)) return;
-    Engine::Ui::PointerEventData data;
-    data.PointerId = finger.Index;
-    data.Position = finger.ScreenPosition;
-    data.PressPosition = finger.StartScreenPosition;
-    data.PointerPress = &GetSceneObject();
-    OnPointerDown(data);
-    if (_widgetJoystick) _pointerId = finger.Index;
-}
-
-void WidgetJoystickZone::HandleFingerUpdate(const Engine::Input::Finger& finger) {
-    if (!_pointerId || *_pointerId != finger.Index) return;
-    Engine::Ui::PointerEventData data;
-    data.PointerId = finger.Index;
-    data.Position = finger.ScreenPosition;
-    data.PressPosition = finger.StartScreenPosition;
-    OnPointerMove(data);
-}
-
-void WidgetJoystickZone::HandleFingerUp(const Engine::Input::Finger& finger) {
-    if (!_pointerId || *_pointerId != finger.Index) return;
-    _pointerId.reset();
-    Engine::Ui::PointerEventData data;
-    data.PointerId = finger.Index;
-    data.Position = finger.ScreenPosition;
-    data.PressPosition = finger.StartScreenPosition;
-    OnPointerUp(data);
-}
-
 void WidgetJoystickZone::OnPointerDown(const Engine::Ui::PointerEventData& pointer) {
     if (_widgetJoystick) return;
+    _pointerId = pointer.PointerId;
     auto& uiManager = Engine::Deref(GetUiManager(), "The joystick zone is not initialized");
     auto* joystick = uiManager.CreateInnerView<WidgetJoystick>(this, Generated::ResourceMap::WidgetJoystick, GetTransform());
     auto& created = Engine::Deref(joystick, "The joystick was not created");
@@ -178,7 +131,7 @@ void WidgetJoystickZone::OnPointerDown(const Engine::Ui::PointerEventData& point
 
 void WidgetJoystickZone::OnPointerMove(const Engine::Ui::PointerEventData& pointer) {
     auto* joystick = _widgetJoystick.Get();
-    if (!joystick) return;
+    if (!joystick || pointer.PointerId != _pointerId) return;
     auto& rect = Engine::Ui::RectOf(joystick->GetSceneObject());
     glm::vec2 offset = LocalPoint(pointer.Position) - rect.AnchoredPosition();
     const float largest = rect.Size().x * 0.5f;
@@ -195,9 +148,10 @@ void WidgetJoystickZone::OnPointerMove(const Engine::Ui::PointerEventData& point
     _playerInputLogic->UpdateInput(offset.x, offset.y, largest > 0.0f ? length / largest : 0.0f);
 }
 
-void WidgetJoystickZone::OnPointerUp(const Engine::Ui::PointerEventData&) {
+void WidgetJoystickZone::OnPointerUp(const Engine::Ui::PointerEventData& pointer) {
     auto* joystick = _widgetJoystick.Get();
-    if (!joystick) return;
+    if (!joystick || pointer.PointerId != _pointerId) return;
+    _pointerId.reset();
     _playerInputLogic->CancelInput();
     RemoveInnerView(joystick);
     _widgetJoystick = nullptr;

@@ -91,30 +91,27 @@ private:
     Engine::Ref<Engine::Ui::Image> _imageKnob;
 };
 
-// The area that takes the joystick's finger. The finger that placed the joystick is the only one
-// it follows until that finger lifts.
-class WidgetJoystickZone : public App::Runtime::Ui::WidgetGameBase {
+// The area that takes the joystick's finger: the canvas hands it the presses that go down on it
+// and the moves and the release of each. The finger that placed the joystick is the only one it
+// follows until that finger lifts.
+class WidgetJoystickZone : public App::Runtime::Ui::WidgetGameBase,
+                           public Engine::Ui::IPointerDownHandler,
+                           public Engine::Ui::IPointerMoveHandler,
+                           public Engine::Ui::IPointerUpHandler {
 public:
     static constexpr float Epsilon = 0.00001f;
 
     void BuildView() {}
-    virtual void OnPointerDown(const Engine::Ui::PointerEventData& pointer);
-    virtual void OnPointerMove(const Engine::Ui::PointerEventData& pointer);
-    virtual void OnPointerUp(const Engine::Ui::PointerEventData& pointer);
+    void OnPointerDown(const Engine::Ui::PointerEventData& pointer) override;
+    void OnPointerMove(const Engine::Ui::PointerEventData& pointer) override;
+    void OnPointerUp(const Engine::Ui::PointerEventData& pointer) override;
 
     WidgetJoystick* Joystick() const { return _widgetJoystick.Get(); }
 
 protected:
     void InjectMembers(Engine::Di::Injector& injector) override;
-    // Listens to the fingers for as long as the view lives; a finger counts when it goes down on
-    // the zone (the zone, or a child of it, topmost at that point).
-    void CustomCreate() override;
 
 private:
-    void HandleFingerDown(const Engine::Input::Finger& finger);
-    void HandleFingerUpdate(const Engine::Input::Finger& finger);
-    void HandleFingerUp(const Engine::Input::Finger& finger);
-    bool IsTopmostAt(glm::vec2 screenPoint) const;
     glm::vec2 LocalPoint(glm::vec2 screenPoint) const;
 
     std::shared_ptr<Logic::PlayerInputLogic> _playerInputLogic;
