@@ -53,7 +53,7 @@ void ChickenBehaviour::SetPhysicsEnabled(bool enabled) {
 
 void ChickenBehaviour::SetRunAnimation(bool runEnabled) {
     if (runEnabled) FearChicken();
-    if (auto* animator = _animator.Get()) animator->Play(runEnabled ? RunParameter : "Idle");
+    if (auto* animator = _animator.Get()) animator->SetBool(RunParameter, runEnabled);
 }
 
 void ChickenBehaviour::FearChicken() { _fearTime = Engine::Time::TimeSinceStart(); }

@@ -138,6 +138,11 @@ std::shared_ptr<const Engine::Animation::AnimatorController> ChickenController()
         auto& layer = made->AddLayer("Base");
         layer.AddState({"Idle", 1.2f, true, 1.0f, {}});
         layer.AddState({Behaviours::ChickenBehaviour::RunParameter, 0.3f, true, 1.0f, {}});
+        Engine::Animation::AnimatorTransition toRun{"Idle", Behaviours::ChickenBehaviour::RunParameter};
+        toRun.Conditions = {{Behaviours::ChickenBehaviour::RunParameter, true}};
+        Engine::Animation::AnimatorTransition toIdle{Behaviours::ChickenBehaviour::RunParameter, "Idle"};
+        toIdle.Conditions = {{Behaviours::ChickenBehaviour::RunParameter, false}};
+        layer.AddTransition(toRun).AddTransition(toIdle);
         made->Validate();
         return made;
     }();
