@@ -1,5 +1,7 @@
 #pragma once
-// A single clip on an object: it plays from its start whenever the component is enabled.
+// A single clip on an object: it plays from its start whenever the component is enabled. While
+// it plays, every frame puts the clip's curves at the playback time onto their targets; stopped,
+// it leaves them where they are.
 #include <string>
 
 #include "engine/animation/AnimationClip.h"
@@ -15,8 +17,11 @@ public:
 
     // From the start of the clip.
     void Play();
-    // Back to the start, not playing.
+    // Not playing, back to the start; the pose stays where it is (stopped in place).
     void Stop();
+    // Puts the clip's pose at a time in seconds onto its targets, playing or not (time 0: the
+    // first pose). Targets that are missing are skipped.
+    void Sample(float seconds);
     // Playing until a clip that does not loop reaches its end.
     bool IsPlaying() const { return _playing; }
     float NormalizedTime() const { return _cursor.NormalizedTime(); }

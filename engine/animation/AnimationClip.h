@@ -1,10 +1,13 @@
 #pragma once
-// Clips are named durations: nothing here moves bones. What a clip carries besides its length is
-// a list of events, named marks at normalized times that fire as playback passes them.
+// Clips are named durations with events, named marks at normalized times that fire as playback
+// passes them, and curves: keyframed values over the clip's seconds for a local position,
+// rotation (Euler angles, degrees) or scale axis of the object or of a child found by path, or
+// for a colour channel of the graphic there. Nothing here moves bones.
 #include <string>
 #include <vector>
 
 #include "engine/base/Delegate.h"
+#include "engine/tween/AnimationCurve.h"
 
 namespace Engine::Animation {
 
@@ -13,11 +16,25 @@ struct AnimationEvent {
     std::string Name{};
 };
 
+enum class ClipProperty {
+    LocalPositionX, LocalPositionY, LocalPositionZ,
+    LocalEulerX, LocalEulerY, LocalEulerZ,
+    LocalScaleX, LocalScaleY, LocalScaleZ,
+    ColorR, ColorG, ColorB, ColorA,
+};
+
+struct ClipCurve {
+    std::string Path{}; // a child of the animated object, names separated by '/'; "" the object itself
+    ClipProperty Property = ClipProperty::LocalPositionX;
+    Engine::AnimationCurve Curve{}; // over the clip's seconds
+};
+
 struct AnimationClip {
     std::string Name{};
     float Length = 1.0f; // seconds
     bool Loop = false;
     std::vector<AnimationEvent> Events{};
+    std::vector<ClipCurve> Curves{};
 };
 
 // Which frame time drives playback.

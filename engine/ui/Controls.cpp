@@ -9,6 +9,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/RectMask.h"
 
 namespace Engine::Ui {
 
@@ -278,7 +279,47 @@ RectTransform& ScrollView::Viewport() const {
     return MakeUiObject(GetSceneObject());
 }
 
+namespace {
+void EnsureMask(SceneObject& object) {
+    if (!object.GetComponent<RectMask>()) object.AddComponent<RectMask>();
+}
+} // namespace
+
+void ScrollView::OnCreate() { EnsureMask(GetSceneObject()); }
+
+void ScrollView::ScrollBy(glm::vec2 delta) {
+    if (!Content()) return;
+    UiRect view = Viewport().Rect();
+    UiRect bounds = ContentBoundsInViewport();
+    glm::vec2 position = _normalizedPosition;
+    const bool scrolls[2] = {_horizontal, _vertical};
+    for (int axis = 0; axis < 2; ++axis) {
+        float hidden = bounds.Size[axis] - view.Size[axis];
+        if (!scrolls[axis] || !(hidden > 0.0f)) continue;
+        position[axis] = (view.Min[axis] - (bounds.Min[axis] + delta[axis])) / hidden;
+    }
+    SetNormalizedPosition(position);
+}
+
+void ScrollView::OnDrag(const PointerEventData& eventData) {
+    // The pointer's way in the viewport's own units, whatever the canvas's scale.
+    auto& viewport = Viewport();
+    glm::vec2 now, before;
+    if (!ScreenPointToLocalPointInRectangle(viewport, eventData.Position, now) ||
+        !ScreenPointToLocalPointInRectangle(viewport, eventData.Position - eventData.Delta, before))
+        return;
+    ScrollBy(now - before);
+}
+
+void ScrollView::OnScroll(const PointerEventData& eventData) {
+    // A step away from the user shows what lies above (or, scrolling sideways only, to the left).
+    float steps = eventData.ScrollDelta.y != 0.0f ? eventData.ScrollDelta.y : -eventData.ScrollDelta.x;
+    if (_vertical) ScrollBy({0.0f, -steps * ScrollSensitivity});
+    else if (_horizontal) ScrollBy({steps * ScrollSensitivity, 0.0f});
+}
+
 void ScrollView::SetViewport(RectTransform* viewport) {
+    if (viewport) EnsureMask(viewport->GetSceneObject());
     _viewport = viewport ? &viewport->GetSceneObject() : nullptr;
     UpdateContentPosition();
 }

@@ -198,8 +198,23 @@ private:
 // Along each scrolling axis the content follows the normalized position: 0 puts the content's
 // left (bottom) edge on the viewport's, 1 its right (top) edge on the viewport's. Along an axis
 // where the content is not larger than the viewport, or that does not scroll, it stays put.
-class ScrollView : public Component {
+// A drag anywhere over it moves the content with the pointer, and the wheel by ScrollSensitivity
+// canvas units a step, both clamped at the ends; the viewport clips (it carries a RectMask), so
+// what lies outside it is neither drawn nor hit. A press that becomes a drag clicks nothing.
+class ScrollView : public Component, public IDragHandler, public IScrollHandler {
 public:
+    // Canvas units one wheel step moves the content.
+    float ScrollSensitivity = 60.0f;
+
+    // Moves the content by a distance in the viewport's units, clamped at the ends.
+    void ScrollBy(glm::vec2 delta);
+
+    void OnCreate() override;
+    void OnBeginDrag(const PointerEventData&) override {}
+    void OnDrag(const PointerEventData& eventData) override;
+    void OnEndDrag(const PointerEventData&) override {}
+    void OnScroll(const PointerEventData& eventData) override;
+
     // Raised with the new normalized position.
     Signal<glm::vec2>& OnValueChanged() { return _onValueChanged; }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutGroups.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine::Ui {
@@ -46,6 +47,7 @@ std::vector<std::pair<RaycastResult, const GraphicRaycaster*>> CastAll(glm::vec2
             glm::vec2 local;
             if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local) || !rect.Rect().Contains(local)) continue;
             if (!graphic->IsRaycastLocationValid(local)) continue;
+            if (UiRect clip; ClipRectOf(*object, clip) && !clip.Contains(screenPoint)) continue;
             auto& sorting = canvas->SortingCanvas();
             RaycastResult hit;
             hit.HitGraphic = graphic;

@@ -30,6 +30,7 @@
 #include "engine/loop/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroups.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiLine.h"
@@ -793,26 +794,6 @@ struct GlRenderer::State {
         Quad(corners, from, to, tint);
     }
 
-    // One quad per segment, as wide as the line at the element's scale.
-    void DrawUiLine(const Ui::UiLine& line, float alpha) {
-        auto points = line.WorldPoints();
-        if (points.size() < 2) return;
-        float scale = glm::length(glm::vec3(line.GetTransform().LocalToWorldMatrix()[0]));
-        float half = line.Width() * scale * 0.5f;
-        if (half <= 0.0f) return;
-        Engine::Color tint = line.GetColor();
-        tint.a = alpha;
-        Use(WhiteTexture, false);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            glm::vec2 along = points[i] - points[i - 1];
-            float length = glm::length(along);
-            if (length <= 0.0f) continue;
-            glm::vec2 side = glm::vec2(-along.y, along.x) / length * half;
-            glm::vec2 corners[4] = {points[i - 1] - side, points[i - 1] + side, points[i] + side, points[i] - side};
-            Quad(corners, {0, 0}, {1, 1}, tint);
-        }
-    }
-
     // Each particle a square of its size, centred on it; on an overlay canvas the world is the
     // screen in pixels.
     void DrawParticles(const Particles::UiParticleSystem& system, float alpha) {
@@ -876,6 +857,54 @@ struct GlRenderer::State {
             i = end;
         }
         return lines;
+    }
+
+    // A rect-local point of an element on the screen (through the world-space canvas's camera
+    // while one is drawn).
+    glm::vec2 ScreenPointOf(const Ui::RectTransform& rect, glm::vec2 local) const {
+        glm::vec3 world = rect.TransformPoint({local.x, local.y, 0.0f});
+        return Projection ? glm::vec2(Projection->WorldToScreenPoint(world, ScreenSize())) : glm::vec2(world);
+    }
+
+    // Each segment a quad of the line's width, lengthened by half the width at both ends so that
+    // bends show no gaps.
+    void DrawLine(const Ui::UiLine& line, float alpha) {
+        const auto& points = line.Points();
+        if (points.size() < 2 || line.Width() <= 0.0f) return;
+        auto& rect = line.Rect();
+        float unit = glm::length(ScreenPointOf(rect, {1.0f, 0.0f}) - ScreenPointOf(rect, {0.0f, 0.0f}));
+        float half = line.Width() * unit * 0.5f;
+        Engine::Color tint = line.GetColor();
+        tint.a = alpha;
+        Use(WhiteTexture, false);
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            glm::vec2 a = ScreenPointOf(rect, points[i]), b = ScreenPointOf(rect, points[i + 1]);
+            glm::vec2 along = b - a;
+            float length = glm::length(along);
+            if (!(length > 0.0f)) continue;
+            glm::vec2 e = along / length * half;
+            glm::vec2 n{-e.y, e.x};
+            glm::vec2 corners[4] = {a - e - n, a - e + n, b + e + n, b + e - n};
+            Quad(corners, {0, 0}, {1, 1}, tint);
+        }
+    }
+
+    // Scissoring for the masks above a graphic; batches break only where the clip changes.
+    bool Scissoring = false;
+    Ui::UiRect Scissor;
+    void ClipTo(bool clipped, const Ui::UiRect& clip) {
+        if (clipped == Scissoring && (!clipped || clip == Scissor)) return;
+        Flush();
+        Scissoring = clipped;
+        Scissor = clip;
+        if (!clipped) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        GLint x = static_cast<GLint>(std::floor(clip.Min.x)), y = static_cast<GLint>(std::floor(clip.Min.y));
+        GLint right = static_cast<GLint>(std::ceil(clip.Max().x)), top = static_cast<GLint>(std::ceil(clip.Max().y));
+        glScissor(x, y, std::max(0, right - x), std::max(0, top - y));
     }
 
     // withCaret: the text of a focused one-line field, which gets a blinking bar after its end.
@@ -1040,18 +1069,24 @@ struct GlRenderer::State {
             Projection = item.Camera;
             if (auto* image = dynamic_cast<Ui::Image*>(item.Graphic)) DrawImage(*image, alpha);
             else if (auto* text = dynamic_cast<Ui::Text*>(item.Graphic)) DrawText(*text, alpha);
+            else if (auto* line = dynamic_cast<Ui::UiLine*>(item.Graphic)) DrawLine(*line, alpha);
             Projection = nullptr;
         }
         for (const auto& item : items) {
             float alpha = item.Graphic->EffectiveAlpha();
             if (alpha <= 0.0f) continue;
+            Ui::UiRect clip;
+            bool clipped = Ui::ClipRectOf(item.Graphic->GetSceneObject(), clip);
+            if (clipped && !(clip.Size.x > 0.0f && clip.Size.y > 0.0f)) continue;
+            ClipTo(clipped, clip);
             if (auto* image = dynamic_cast<Ui::Image*>(item.Graphic)) DrawImage(*image, alpha);
+            else if (auto* line = dynamic_cast<Ui::UiLine*>(item.Graphic)) DrawLine(*line, alpha);
             else if (auto* text = dynamic_cast<Ui::Text*>(item.Graphic))
                 DrawText(*text, alpha, std::ranges::find(caretTexts, text) != caretTexts.end());
             else if (auto* particles = dynamic_cast<Particles::UiParticleSystem*>(item.Graphic)) DrawParticles(*particles, alpha);
-            else if (auto* line = dynamic_cast<Ui::UiLine*>(item.Graphic)) DrawUiLine(*line, alpha);
         }
         Flush();
+        ClipTo(false, {});
     }
 };
 

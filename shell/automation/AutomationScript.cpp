@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include <glm/common.hpp>
+
 #include "engine/base/Exceptions.h"
 #include "engine/input/Keyboard.h"
 #include "engine/loop/FrameLoop.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Raycaster.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace App::Runtime::Automation {
@@ -91,9 +94,18 @@ std::optional<ClickTarget> FindClickable(const std::string& text, std::string* w
     std::string coveredBy;
     for (auto* object : Engine::SceneManager::Current().AllObjects(false)) {
         if (!object->GetTransform().IsRect() || !IsClickable(*object) || !Matches(*object, text)) continue;
-        // The centre of the element, wherever its pivot sits.
-        auto corners = Engine::Ui::RectOf(*object).WorldCorners();
-        glm::vec2 point = glm::vec2(corners[0] + corners[2]) * 0.5f;
+        // The centre of the part of the element that its viewports show, wherever its pivot sits.
+        Engine::Ui::UiRect shown = Engine::Ui::ScreenBoundsOf(Engine::Ui::RectOf(*object));
+        if (Engine::Ui::UiRect clip; Engine::Ui::ClipRectOf(*object, clip)) {
+            glm::vec2 min = glm::max(shown.Min, clip.Min), max = glm::min(shown.Max(), clip.Max());
+            if (!(max.x > min.x && max.y > min.y)) {
+                covered = true;
+                coveredBy = "outside its viewport";
+                continue;
+            }
+            shown = {min, max - min};
+        }
+        glm::vec2 point = shown.Center();
         auto hits = Engine::Ui::GraphicRaycaster::RaycastAll(point);
         if (!hits.empty() && IsUnder(hits.front().Object, object)) return ClickTarget{object->Name(), point};
         covered = true;
@@ -187,9 +199,34 @@ void AutomationScript::Update() {
     }
 }
 
+namespace {
+// Scrolls the first matching clickable element that a scroll view's viewport hides into view,
+// as a tester would before tapping it. True when one was moved.
+bool RevealInScrollView(const std::string& text) {
+    for (auto* object : Engine::SceneManager::Current().AllObjects(false)) {
+        if (!object->GetTransform().IsRect() || !IsClickable(*object) || !Matches(*object, text)) continue;
+        auto* scroll = object->GetComponentInParent<Engine::Ui::ScrollView>();
+        if (!scroll || !scroll->IsActiveAndEnabled()) continue;
+        Engine::Ui::UiRect view = Engine::Ui::ScreenBoundsOf(scroll->Viewport());
+        Engine::Ui::UiRect element = Engine::Ui::ScreenBoundsOf(Engine::Ui::RectOf(*object));
+        glm::vec2 delta{0.0f};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (element.Max()[axis] > view.Max()[axis]) delta[axis] = view.Max()[axis] - element.Max()[axis];
+            if (element.Min[axis] + delta[axis] < view.Min[axis]) delta[axis] = view.Min[axis] - element.Min[axis];
+        }
+        if (delta == glm::vec2(0.0f)) continue;
+        float scale = scroll->Viewport().LossyScale().x;
+        scroll->ScrollBy(delta / (scale != 0.0f ? scale : 1.0f));
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 void AutomationScript::Click(const ScriptCommand& command) {
     std::string whyNot;
     auto target = FindClickable(command.Rest, &whyNot);
+    if (!target && RevealInScrollView(command.Rest)) target = FindClickable(command.Rest, &whyNot);
     if (!target) {
         Fail(command, whyNot);
         return;

@@ -2,7 +2,9 @@
 // A tester's script, one command a line, run frame by frame against the running application:
 //   wait N                    let N frames pass
 //   click TEXT                click the topmost active clickable element whose label (or one line
-//                             of it) or object name is TEXT
+//                             of it) or object name is TEXT, at the middle of the part of it
+//                             that its viewports show; one that a scroll view hides is first
+//                             scrolled into view, as a tester would
 //   tap X Y                   a finger down and up at a normalised screen point (0 0 bottom-left)
 //   drag X0 Y0 X1 Y1 N        a finger moved from one point to the other over N frames
 //   move X Y                  the pointer moved to a point without a press (hover)

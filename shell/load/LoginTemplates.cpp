@@ -7,6 +7,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/load/ScreenSystemLoading.h"
+#include "engine/ui/LayoutGroups.h"
 #include "shell/login/ScreenSystemLogin.h"
 #include "shell/settings/ResourceMapSystem.h"
 #include "shell/ui/SystemTemplates.h"
@@ -86,6 +87,12 @@ Ui::Screens::System::ScreenSystemLogin* BuildScreenSystemLogin(Engine::SceneObje
     contentRect.SetPivot({0.5f, 1.0f});
     contentRect.SetSizeDelta({0.0f, 0.0f});
     contentRect.SetAnchoredPosition({0.0f, 0.0f});
+    auto* column = content->AddComponent<Engine::Ui::VerticalLayoutGroup>();
+    column->SetPadding({20.0f, 20.0f, 20.0f, 20.0f});
+    column->Spacing = 20.0f;
+    column->SetChildAlignment(Engine::Ui::ChildAlignment::UpperCenter);
+    column->ChildControlWidth = column->ChildForceExpandWidth = true;
+    column->FitHeightToContent = true;
     auto* scroll = list->AddComponent<Engine::Ui::ScrollView>();
     scroll->SetHorizontal(false);
     scroll->SetContent(&contentRect);

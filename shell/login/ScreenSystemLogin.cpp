@@ -9,6 +9,7 @@
 #include "core/ui/UiManager.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Device.h"
+#include "engine/ui/LayoutGroups.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/settings/ResourceMapSystem.h"
 #include "support/modules/CompanyAssembliesHelper.h"
@@ -20,45 +21,9 @@ using Widgets::Button::ButtonConfig;
 using Widgets::Button::WidgetButton;
 
 namespace {
-// The module list, in reference pixels of the portrait screen. The list fits the viewport while
-// the buttons keep a tappable height; a longer list scrolls.
-constexpr float SingleColumnWidth = 900.0f;
-constexpr float TwoColumnWidth = 440.0f;
-constexpr float ColumnOffset = 235.0f;
-constexpr float MaxButtonHeight = 150.0f;
-constexpr float MinButtonHeight = 96.0f;
-constexpr float ButtonSpacing = 20.0f;
-// The list's height on the reference screen, for a view measured before it is on a canvas.
-constexpr float ReferenceListHeight = 1286.0f;
-constexpr std::size_t MaxSingleColumnButtons = 7;
-
-struct GridLayout {
-    int Columns = 1;
-    float Width = SingleColumnWidth;
-    float Height = MaxButtonHeight;
-
-    GridLayout(std::size_t count, float viewportHeight) {
-        if (count > MaxSingleColumnButtons) {
-            Columns = 2;
-            Width = TwoColumnWidth;
-        }
-        std::size_t rows = (count + static_cast<std::size_t>(Columns) - 1) / static_cast<std::size_t>(Columns);
-        if (rows > 0) {
-            float fitting = (viewportHeight - ButtonSpacing) / static_cast<float>(rows) - ButtonSpacing;
-            Height = std::clamp(fitting, MinButtonHeight, MaxButtonHeight);
-        }
-    }
-    glm::vec2 Position(std::size_t index) const {
-        std::size_t row = index / static_cast<std::size_t>(Columns);
-        std::size_t column = index % static_cast<std::size_t>(Columns);
-        float x = Columns == 1 ? 0.0f : (column == 0 ? -ColumnOffset : ColumnOffset);
-        return {x, -(ButtonSpacing + static_cast<float>(row) * (Height + ButtonSpacing))};
-    }
-    float ContentHeight(std::size_t count) const {
-        std::size_t rows = (count + static_cast<std::size_t>(Columns) - 1) / static_cast<std::size_t>(Columns);
-        return ButtonSpacing + static_cast<float>(rows) * (Height + ButtonSpacing);
-    }
-};
+// Every button keeps a finger's height however many modules there are; the list's column (a
+// layout group in the template) scrolls when they do not fit.
+constexpr float ButtonHeight = 150.0f;
 } // namespace
 
 void ScreenSystemLogin::InjectMembers(Engine::Di::Injector& injector) {
@@ -100,29 +65,21 @@ void ScreenSystemLogin::CreateGameButtons() {
 
     auto& uiManager = Engine::Deref(GetUiManager(), "ScreenSystemLogin is not initialized");
     auto& container = *_containerGamesButtons;
-    float viewportHeight = 0.0f;
-    if (auto* scroll = _scrollGamesButtons.Get()) viewportHeight = scroll->ViewportSize().y;
-    GridLayout layout(games.size(), viewportHeight > 0.0f ? viewportHeight : ReferenceListHeight);
-
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        std::string id = games[i].Id();
+    for (const auto& game : games) {
+        std::string id = game.Id();
         auto* button = uiManager.CreateInnerView<WidgetButton>(this, Generated::ResourceMapSystem::WidgetButton,
                                                                container.GetTransform());
         if (auto* rect = dynamic_cast<Engine::Ui::RectTransform*>(&button->GetTransform())) {
-            rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
             rect->SetPivot({0.5f, 1.0f});
-            rect->SetSizeDelta({layout.Width, layout.Height});
-            rect->SetAnchoredPosition(layout.Position(i));
+            rect->SetSizeDelta({rect->SizeDelta().x, ButtonHeight});
         }
         button->BuildView(ButtonConfig::Create()
-                              .SetLabel(games[i].Name() + "\n(" + id + ")")
+                              .SetLabel(game.Name() + "\n(" + id + ")")
                               .SetActiveClick([this, id] { HandleStart(id); }));
     }
 
-    // The content grows with the list, so the scroll view can reach its last button.
-    if (auto* content = dynamic_cast<Engine::Ui::RectTransform*>(&container.GetTransform())) {
-        content->SetSizeDelta({content->SizeDelta().x, layout.ContentHeight(games.size())});
-    }
+    // The column places the buttons and grows with them; the list starts at its top.
+    Engine::Ui::LayoutGroup::SettleAll();
     if (auto* scroll = _scrollGamesButtons.Get()) {
         scroll->SetVerticalNormalizedPosition(1.0f);
         scroll->UpdateContentPosition();

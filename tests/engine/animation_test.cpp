@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -463,6 +466,44 @@ TEST_F(AnimationTest, EventsAndUnscaledTime) {
     Tick(3);
     EXPECT_EQ(events, (std::vector<std::string>{"Creak", "Thud"}));
     EXPECT_EQ(Finished, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnimationCurves, APlayingClipMovesTurnsScalesAndTintsItsTargetsAndStopsInPlace) {
+    Testing::HeadlessWorld world;
+    auto* face = Engine::Ui::CreateUiObject("face");
+    auto* eye = Engine::Ui::CreateUiObject("eye", face);
+    auto* image = eye->AddComponent<Engine::Ui::Image>();
+    Engine::Animation::AnimationClip clip;
+    clip.Length = 1.0f;
+    clip.Loop = true;
+    using Engine::Animation::ClipProperty;
+    clip.Curves = {{"", ClipProperty::LocalPositionY, Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 10.0f)},
+                   {"", ClipProperty::LocalEulerZ, Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 90.0f)},
+                   {"eye", ClipProperty::LocalScaleX, Engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 3.0f)},
+                   {"eye", ClipProperty::ColorA, Engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f)},
+                   {"missing", ClipProperty::LocalPositionX, Engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f)}};
+    face->GetTransform().SetLocalPosition({5.0f, 0.0f, 0.0f});
+    auto* animation = face->AddComponent<Engine::Animation::Animation>(clip);
+    world.Tick(15); // a quarter of a second
+    EXPECT_NEAR(face->GetTransform().LocalPosition().x, 5.0f, 1e-4f) << "axes without a curve keep their values";
+    EXPECT_NEAR(face->GetTransform().LocalPosition().y, 2.5f, 1e-3f);
+    EXPECT_NEAR(face->GetTransform().LocalEulerAngles().z, 22.5f, 1e-2f);
+    EXPECT_NEAR(eye->GetTransform().LocalScale().x, 1.5f, 1e-3f);
+    EXPECT_NEAR(image->GetColor().a, 0.75f, 1e-3f);
+
+    animation->Stop();
+    world.Tick(10);
+    EXPECT_NEAR(face->GetTransform().LocalPosition().y, 2.5f, 1e-3f) << "stopped in place";
+    animation->Sample(0.0f);
+    EXPECT_NEAR(face->GetTransform().LocalPosition().y, 0.0f, 1e-4f) << "the first pose";
+    EXPECT_NEAR(image->GetColor().a, 1.0f, 1e-4f);
+    animation->Play();
+    world.Tick(75); // 1.25 s: looped once
+    EXPECT_NEAR(face->GetTransform().LocalPosition().y, 2.5f, 1e-2f);
 }
 
 } // namespace

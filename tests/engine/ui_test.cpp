@@ -14,6 +14,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutGroups.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/UiLine.h"
 #include "engine/ui/Raycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SortingLayers.h"
@@ -890,6 +892,24 @@ TEST_F(UiTest, ASliderFillCoversTheNormalizedValuesShareOfItsArea) {
     EXPECT_TRUE(Near(XY(fill.WorldCorners()[2]), {198, 18}));
 }
 
+TEST_F(UiTest, ALineTakesNoRaysEvenWhenAskedTo) {
+    auto* canvas = MakeCanvas("canvas");
+    auto* below = MakeImage("below", canvas, {0, 0}, {100, 100});
+    auto& lineRect = RectOf(*CreateUiObject("line", canvas));
+    lineRect.SetSizeDelta({100, 100});
+    lineRect.SetPosition({50, 50, 0});
+    auto* line = lineRect.GetSceneObject().AddComponent<UiLine>();
+    line->SetPoints({{0, 0}, {40, 30}});
+    line->SetWidth(-3);
+    EXPECT_EQ(line->Width(), 0.0f);
+    EXPECT_FALSE(line->RaycastTarget());
+    line->SetRaycastTarget(true);
+    EXPECT_EQ(HitNames({55, 55}), (std::vector<std::string>{"below"}));
+    line->SetColor(Color::White().WithAlpha(0.5f));
+    EXPECT_FLOAT_EQ(line->EffectiveAlpha(), 0.5f) << "it fades like any graphic";
+    (void)below;
+}
+
 TEST_F(UiTest, DropdownsShowTheChosenOption) {
     auto* dropdown = CreateUiObject("dropdown")->AddComponent<Dropdown>();
     auto* caption = CreateUiObject("caption", &dropdown->GetSceneObject())->AddComponent<Text>();
@@ -981,6 +1001,55 @@ TEST_F(ScrollViewTest, ContentFollowsTheNormalizedPosition) {
     Scroll->SetNormalizedPosition({1, 0});
     EXPECT_TRUE(Near(ContentMin(), {0, 0})) << "an axis that does not scroll stays put";
     EXPECT_EQ(Scroll->HorizontalNormalizedPosition(), 1.0f);
+}
+
+TEST_F(ScrollViewTest, DragsAndTheWheelMoveTheContentClampedAndTheViewportClipsDrawingAndRays) {
+    auto* events = SceneObject::Create("events")->AddComponent<EventSystem>(World.World->Touch());
+    Scroll->GetSceneObject().AddComponent<Image>(); // the viewport's background takes rays
+    auto* inside = MakeImage("inside", &Content->GetSceneObject(), {10, 10}, {50, 50})->GetSceneObject().AddComponent<ClickCounter>();
+    MakeImage("outside", &Content->GetSceneObject(), {300, 10}, {50, 50}); // right of the viewport
+    ASSERT_TRUE(Near(ContentMin(), {0, -300}));
+    EXPECT_EQ(HitNames({20, 20}), (std::vector<std::string>{"inside", "scroll"}));
+    EXPECT_TRUE(HitNames({320, 20}).empty()) << "what the viewport clips takes no rays";
+    UiRect clip;
+    ASSERT_TRUE(ClipRectOf(*inside->GetSceneObject().Parent(), clip));
+    EXPECT_EQ(clip, (UiRect{{0, 0}, {200, 100}}));
+
+    // A drag that starts on a clickable child scrolls and clicks nothing.
+    auto& touch = World.World->Touch();
+    touch.SetPointer(0, true, {30, 30});
+    World.Tick();
+    for (float x : {20.0f, 0.0f, -70.0f}) {
+        touch.SetPointer(0, true, {x, 80});
+        World.Tick();
+    }
+    touch.SetPointer(0, false, {-70, 80});
+    World.Tick();
+    EXPECT_EQ(inside->Clicks, 0);
+    EXPECT_TRUE(Near(ContentMin(), {-100, -250})) << "the content follows the pointer";
+    EXPECT_FALSE(events->IsDragging(0));
+
+    // Dragged past the end it stops there.
+    touch.SetPointer(0, true, {150, 50});
+    World.Tick();
+    touch.SetPointer(0, true, {150, -950});
+    World.Tick();
+    touch.SetPointer(0, false, {150, -950});
+    World.Tick();
+    EXPECT_TRUE(Near(ContentMin(), {-100, -300})) << "the top stays on the viewport's top";
+
+    // The wheel: a step toward the user moves on down the content, clamped at its bottom.
+    Scroll->ScrollSensitivity = 100;
+    touch.ReportScroll({50, 50}, {0, -1});
+    World.Tick();
+    EXPECT_TRUE(Near(ContentMin(), {-100, -200}));
+    touch.ReportScroll({50, 50}, {0, -5});
+    World.Tick();
+    EXPECT_TRUE(Near(ContentMin(), {-100, 0}));
+    EXPECT_TRUE(Near(Scroll->NormalizedPosition(), {0.25f, 0}));
+    touch.ReportScroll({50, 50}, {0, 2});
+    World.Tick();
+    EXPECT_TRUE(Near(ContentMin(), {-100, -200}));
 }
 
 TEST_F(ScrollViewTest, ContentNoLargerThanTheViewportStaysPut) {

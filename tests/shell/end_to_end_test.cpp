@@ -130,6 +130,45 @@ protected:
 
 namespace EndToEnd {
 
+// More modules than the list shows at once.
+class EndToEndLongListTest : public EndToEndTest {
+protected:
+    EndToEndLongListTest() {
+        auto& modules = Engine::Modules::CodeModuleRegistry::Current();
+        for (int i = 0; i < 12; ++i) {
+            std::string id = std::string("Extra") + (i < 10 ? "0" : "") + std::to_string(i);
+            modules.Register({id, Core::Runtime::CompanyValue, {{"GameId", id}, {"GameName", id + "Name"}},
+                              {Engine::Modules::ExportType<TestEntry, IGameEntry>()}});
+        }
+    }
+    static bool Reachable(const std::string& text, std::string* whyNot = nullptr) {
+        return App::Runtime::Automation::FindClickable(text, whyNot).has_value();
+    }
+};
+
+TEST_F(EndToEndLongListTest, TheLoginListScrollsByDragAndWheelAndADragThatStartsOnAButtonStartsNothing) {
+    RunScript("wait 10");
+    std::string whyNot;
+    EXPECT_TRUE(Reachable("AlphaName\n(Alpha)"));
+    EXPECT_FALSE(Reachable("Extra11Name\n(Extra11)", &whyNot));
+    EXPECT_NE(whyNot.find("outside its viewport"), std::string::npos) << whyNot;
+
+    RunScript("drag 0.5 0.3 0.5 0.6 10\nwait 3");
+    EXPECT_EQ(ViewsIn("Screen"), (std::vector<std::string>{"ScreenSystemLogin"}));
+    EXPECT_TRUE(Journal.empty()) << "the drag started on a button and started nothing";
+    EXPECT_FALSE(Reachable("AlphaName\n(Alpha)")) << "the list moved up with the finger";
+
+    RunScript("wheel -100\nwait 2");
+    EXPECT_TRUE(Reachable("Extra11Name\n(Extra11)")) << "the wheel reaches the end";
+    RunScript("wheel 100\nwait 2");
+    EXPECT_TRUE(Reachable("AlphaName\n(Alpha)")) << "and goes back to the start";
+    EXPECT_FALSE(Reachable("Extra11Name\n(Extra11)"));
+
+    // A click scrolls what the list hides into view first, as a tester would, and taps it there.
+    RunScript("click (Extra11)\nwait 40");
+    EXPECT_EQ(Journal, (std::vector<std::string>{"Extra11 loaded", "Extra11 loaded", "Extra11 started"}));
+}
+
 TEST_F(EndToEndTest, TheLoginListsTheModulesAndAClickLoadsOneBehindTheLoadingScreen) {
     RunScript("wait 10");
     ASSERT_EQ(ViewsIn("Screen"), (std::vector<std::string>{"ScreenSystemLogin"}));

@@ -25,6 +25,8 @@
 #include "engine/platform/Device.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Raycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/load/IGameEntry.h"
 #include "shell/load/LoadManager.h"
@@ -243,7 +245,7 @@ Box WorldBox(const Engine::SceneObject& object) {
     return box;
 }
 
-TEST_F(LoginTest, TwentyModulesFitTheListOnTheReferenceScreenWithoutOverlapping) {
+TEST_F(LoginTest, TwentyModulesMakeOneScrollingColumnOfFingerSizedButtonsInIdOrder) {
     auto& registry = Engine::Modules::CodeModuleRegistry::Current();
     for (int i = 0; i < 17; ++i) {
         std::string id = "Game" + std::string(i < 10 ? "0" : "") + std::to_string(i);
@@ -253,28 +255,55 @@ TEST_F(LoginTest, TwentyModulesFitTheListOnTheReferenceScreenWithoutOverlapping)
     Engine::Ui::CanvasScreen::SetSize({1080.0f, 1920.0f});
     auto* canvas = Engine::Ui::CreateUiObject("Canvas");
     canvas->AddComponent<Engine::Ui::Canvas>();
+    canvas->AddComponent<Engine::Ui::GraphicRaycaster>();
     PreloadSystemPack();
     auto* screen = Ui->CreateDialog<ScreenSystemLogin>("ScreenSystemLogin", App::Runtime::Ui::Options::Screen);
     screen->GetTransform().SetParent(&canvas->GetTransform(), false);
     Engine::Ui::RectOf(screen->GetSceneObject()).Stretch();
     screen->BuildView([](const std::string&, const StartSettings&) {});
+    World.Tick();
 
     Box list = WorldBox(*screen->ContainerGamesButtons()->Parent());
-    EXPECT_GT(list.Max.y - list.Min.y, 1000.0f);
     auto buttons = GameButtons(*screen);
     ASSERT_EQ(buttons.size(), 20u);
     EXPECT_EQ(buttons.front()->Config().Label, "Jar Shelf\n(Brathwin)");
+    EXPECT_EQ(buttons.back()->Config().Label, "TemplateName\n(Template)");
+    auto visible = [&](WidgetButton* button) {
+        Box box = WorldBox(button->GetSceneObject());
+        return box.Min.y >= list.Min.y && box.Max.y <= list.Max.y;
+    };
+    auto centreShown = [&](WidgetButton* button) {
+        Box box = WorldBox(button->GetSceneObject());
+        float centre = (box.Min.y + box.Max.y) * 0.5f;
+        return centre >= list.Min.y && centre < list.Max.y;
+    };
+    auto hitAtCentre = [&](WidgetButton* button) {
+        Box box = WorldBox(button->GetSceneObject());
+        auto hits = Engine::Ui::GraphicRaycaster::RaycastAll((box.Min + box.Max) * 0.5f);
+        for (auto* node = hits.empty() ? nullptr : hits.front().Object; node; node = node->Parent())
+            if (node == &button->GetSceneObject()) return true;
+        return false;
+    };
+    Box first = WorldBox(buttons.front()->GetSceneObject());
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         Box box = WorldBox(buttons[i]->GetSceneObject());
-        EXPECT_GE(box.Max.y - box.Min.y, 90.0f) << i << ": still a finger's height";
-        EXPECT_TRUE(box.Min.x >= list.Min.x && box.Max.x <= list.Max.x && box.Min.y >= list.Min.y && box.Max.y <= list.Max.y)
-            << buttons[i]->Config().Label << " lies outside the visible list";
-        for (std::size_t j = 0; j < i; ++j) {
-            Box other = WorldBox(buttons[j]->GetSceneObject());
-            bool apart = box.Max.x <= other.Min.x || other.Max.x <= box.Min.x || box.Max.y <= other.Min.y || other.Max.y <= box.Min.y;
-            EXPECT_TRUE(apart) << i << " overlaps " << j;
-        }
+        EXPECT_GE(box.Max.y - box.Min.y, 120.0f) << i << ": a finger's height whatever the count";
+        EXPECT_NEAR(box.Min.x, first.Min.x, 0.01f) << i << ": one column";
+        EXPECT_NEAR(box.Max.x, first.Max.x, 0.01f) << i << ": one column";
+        EXPECT_TRUE(box.Min.x >= list.Min.x && box.Max.x <= list.Max.x);
+        if (i > 0) EXPECT_LE(box.Max.y, WorldBox(buttons[i - 1]->GetSceneObject()).Min.y) << i << " is below " << i - 1;
+        EXPECT_EQ(hitAtCentre(buttons[i]), centreShown(buttons[i])) << i << ": only what the list shows takes taps";
     }
+    EXPECT_TRUE(visible(buttons.front()));
+    EXPECT_FALSE(visible(buttons.back()));
+
+    // Scrolled to the end, the last button lies in the list and takes taps.
+    auto* scroll = screen->ContainerGamesButtons()->Parent()->GetComponent<Engine::Ui::ScrollView>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetVerticalNormalizedPosition(0.0f);
+    EXPECT_TRUE(visible(buttons.back()));
+    EXPECT_TRUE(hitAtCentre(buttons.back()));
+    EXPECT_FALSE(visible(buttons.front()));
     Engine::Ui::CanvasScreen::SetSize(previousScreen);
 }
 
