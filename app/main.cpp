@@ -111,6 +111,7 @@ int Run(const App::CommandLine& commandLine) {
             if (script->Failure()) break;
             if (script->Finished() && !commandLine.Frames) break;
         }
+        if (window) window->PaceFrame();
         world.Tick(window ? window->MeasureFrameTime() : HeadlessFrameTime);
         ++frames;
     }

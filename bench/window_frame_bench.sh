@@ -29,15 +29,24 @@ run() {
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }'
 }
 
+# The achieved rate stands beside the target the frames are paced to (start-up sets 144 with
+# vertical sync off; FPSLimit sets another), both measured in the same run.
 measure() {
-    local name="$1" base="$2"
-    shift 2
+    local name="$1" base="$2" target="$3"
+    shift 3
     local short long
     short=$(run --frames "$base" "$@")
     long=$(run --frames "$((base + frames))" "$@")
-    awk -v n="$name" -v s="$short" -v l="$long" -v f="$frames" 'BEGIN { printf "%-14s %8.3f ms per frame over %d frames\n", n, (l - s) * 1000 / f, f }'
+    awk -v n="$name" -v s="$short" -v l="$long" -v f="$frames" -v t="$target" 'BEGIN {
+        ms = (l - s) * 1000 / f
+        printf "%-16s %8.3f ms per frame over %d frames: %7.1f frames per second, target %d\n", n, ms, f, 1000 / ms, t }'
 }
 
+cat > "$work/limit.script" <<'SCRIPT'
+console FPSLimit 30
+SCRIPT
+
 echo "window_frame_bench: $gamehost, renderer: ${LIBGL_ALWAYS_SOFTWARE:+software}"
-measure "login screen" 60
-measure "module screen" 300 --script "$work/module.script"
+measure "login screen" 60 144
+measure "module screen" 300 144 --script "$work/module.script"
+measure "login, FPSLimit" 60 30 --script "$work/limit.script" --set DebugConsoleAvailable=true

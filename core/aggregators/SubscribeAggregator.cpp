@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/log/EngineLog.h"
 #include "engine/loop/FrameLoop.h"
 
 namespace Core::Runtime::EngineTools::Aggregators {
@@ -18,6 +19,30 @@ void SubscribeAggregator::SetDefaultTouchInput(Engine::Input::TouchInput* touchI
 }
 
 Engine::Input::TouchInput* SubscribeAggregator::DefaultTouchInput() { return DefaultTouchInputSlot(); }
+
+SubscribeAggregator::~SubscribeAggregator() {
+    auto subscriptions = std::move(_subscriptions);
+    _subscriptions.clear();
+    for (auto& source : subscriptions) {
+        for (auto& record : source.Records) {
+            if (!record.UnsubscribeHandler) continue;
+            try {
+                record.UnsubscribeHandler();
+            } catch (...) {
+                Engine::EngineLog::Exception(std::current_exception());
+            }
+        }
+    }
+}
+
+SubscribeAggregator& SubscribeAggregator::operator=(SubscribeAggregator&& other) {
+    if (this == &other) return *this;
+    ClearSubscriptions();
+    _touchInput = other._touchInput;
+    _subscriptions = std::move(other._subscriptions);
+    other._subscriptions.clear();
+    return *this;
+}
 
 Engine::Input::TouchInput& SubscribeAggregator::Touch() const {
     if (_touchInput) return *_touchInput;
@@ -51,21 +76,30 @@ void SubscribeAggregator::ListenFingerDown(FingerHandler onFingerDown) {
     auto& touch = Touch();
     touch.OnFingerDown().Add(onFingerDown);
     AddSubscription(
-        &touch, [&touch, onFingerDown] { touch.OnFingerDown().Remove(onFingerDown); }, AnyHandler(onFingerDown));
+        &touch,
+        [touch = &touch, life = touch.Lifetime(), onFingerDown] {
+            if (!life.expired()) touch->OnFingerDown().Remove(onFingerDown);
+        }, AnyHandler(onFingerDown));
 }
 
 void SubscribeAggregator::ListenFingerUp(FingerHandler onFingerUp) {
     auto& touch = Touch();
     touch.OnFingerUp().Add(onFingerUp);
     AddSubscription(
-        &touch, [&touch, onFingerUp] { touch.OnFingerUp().Remove(onFingerUp); }, AnyHandler(onFingerUp));
+        &touch,
+        [touch = &touch, life = touch.Lifetime(), onFingerUp] {
+            if (!life.expired()) touch->OnFingerUp().Remove(onFingerUp);
+        }, AnyHandler(onFingerUp));
 }
 
 void SubscribeAggregator::ListenFingerUpdate(FingerHandler onFingerUpdate) {
     auto& touch = Touch();
     touch.OnFingerUpdate().Add(onFingerUpdate);
     AddSubscription(
-        &touch, [&touch, onFingerUpdate] { touch.OnFingerUpdate().Remove(onFingerUpdate); },
+        &touch,
+        [touch = &touch, life = touch.Lifetime(), onFingerUpdate] {
+            if (!life.expired()) touch->OnFingerUpdate().Remove(onFingerUpdate);
+        },
         AnyHandler(onFingerUpdate));
 }
 

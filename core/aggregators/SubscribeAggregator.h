@@ -81,8 +81,11 @@ public:
     SubscribeAggregator(const SubscribeAggregator&) = delete;
     SubscribeAggregator& operator=(const SubscribeAggregator&) = delete;
     SubscribeAggregator(SubscribeAggregator&&) = default;
-    SubscribeAggregator& operator=(SubscribeAggregator&&) = default;
-    ~SubscribeAggregator() = default;
+    SubscribeAggregator& operator=(SubscribeAggregator&& other);
+    // Undoes what is still recorded: an owner dropped without ClearSubscriptions (one that was
+    // never terminated) must not leave handlers behind that call into freed memory. A failing
+    // undo goes to the engine log and the others still run.
+    ~SubscribeAggregator();
 
     // A touch service that stands in for the running world's (tests set one); it must outlive
     // every aggregator that listens to fingers through it. Without one, finger listens go to the

@@ -1,5 +1,6 @@
 #include "core/lifecycle/InitializableContainer.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,9 +25,11 @@ void InitializableContainer::Initialize() {
                                                 ", already inited");
     }
     // The length is read anew before each step: a member appended during the pass joins it.
+    _started = 0;
     for (std::size_t i = 0; i < _initializables.size(); ++i) {
         auto member = _initializables[i]; // a copy: registering may reallocate the list
         member->Initialize();
+        _started = i + 1;
     }
     _isInitialized = true;
 }
@@ -41,6 +44,21 @@ void InitializableContainer::Terminate() {
         member->Terminate();
     }
     _isInitialized = false;
+    _started = 0;
+}
+
+void InitializableContainer::TerminateAll(const std::function<void(std::exception_ptr)>& onFailure) {
+    std::size_t count = _isInitialized ? _initializables.size() : std::min(_started, _initializables.size());
+    _isInitialized = false;
+    _started = 0;
+    for (std::size_t i = count; i-- > 0;) {
+        auto member = _initializables[i];
+        try {
+            member->Terminate();
+        } catch (...) {
+            if (onFailure) onFailure(std::current_exception());
+        }
+    }
 }
 
 } // namespace Core::Runtime::Initializables

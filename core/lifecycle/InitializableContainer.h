@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,12 +30,21 @@ public:
     // the flag still set. The list is not emptied.
     void Terminate() override;
 
+    // A shutdown that must finish: terminates, last to first, every member that is started (all of
+    // them when initialized, else those whose Initialize returned in the last pass), goes on past
+    // a failing member after handing its failure to onFailure, and clears the flag. Does nothing
+    // when nothing is started.
+    void TerminateAll(const std::function<void(std::exception_ptr)>& onFailure);
+
     bool IsInitialized() const { return _isInitialized; }
     std::size_t Count() const { return _initializables.size(); }
+    const std::vector<std::shared_ptr<IInitializable>>& Members() const { return _initializables; }
 
 private:
     std::vector<std::shared_ptr<IInitializable>> _initializables;
     bool _isInitialized = false;
+    // Members whose Initialize returned in the current pass, for a shutdown after a failed start.
+    std::size_t _started = 0;
 };
 
 } // namespace Core::Runtime::Initializables

@@ -2,6 +2,7 @@
 // The touch service: fingers going down, moving every frame and going up. On the desktop the
 // mouse is finger 0; tests and scripts press fingers directly.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -22,6 +23,13 @@ struct Finger {
 
 class TouchInput {
 public:
+    TouchInput() = default;
+    TouchInput(const TouchInput&) = delete;
+    TouchInput& operator=(const TouchInput&) = delete;
+
+    // Expires when this service is destroyed, so a subscriber that outlives it can tell.
+    std::weak_ptr<const void> Lifetime() const { return _lifetime; }
+
     Signal<const Finger&>& OnFingerDown() { return _onFingerDown; }
     Signal<const Finger&>& OnFingerUp() { return _onFingerUp; }
     // Raised once per frame for every finger that is down, also when it does not move.
@@ -74,6 +82,7 @@ private:
     std::vector<Finger> _fingers;
     std::function<bool(glm::vec2)> _overGui;
     float _scalingFactor = 1.0f;
+    std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);
 };
 
 } // namespace Engine::Input

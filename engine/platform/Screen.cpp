@@ -12,6 +12,7 @@ struct ScreenState {
     ScreenDescription Description;
     int SleepTimeout = SleepTimeout::SystemSetting;
     Signal<int> OnSleepTimeoutChanged;
+    Signal<> OnSizeChanged;
 };
 
 ScreenState& State() {
@@ -31,8 +32,28 @@ void Screen::SetDescription(const ScreenDescription& description) {
     if (description.Width < 1 || description.Height < 1) {
         throw ArgumentOutOfRangeException("description", "A screen is at least one pixel wide and high");
     }
-    State().Description = description;
+    auto& state = State();
+    bool resized = state.Description.Width != description.Width || state.Description.Height != description.Height;
+    state.Description = description;
+    if (resized) state.OnSizeChanged.Invoke();
 }
+
+void Screen::SetSize(int width, int height) {
+    auto description = State().Description;
+    if (width < 1 || height < 1) {
+        throw ArgumentOutOfRangeException("width", "A screen is at least one pixel wide and high, not " +
+                                                        std::to_string(width) + " x " + std::to_string(height));
+    }
+    float scaleX = static_cast<float>(width) / static_cast<float>(description.Width);
+    float scaleY = static_cast<float>(height) / static_cast<float>(description.Height);
+    auto& area = description.SafeArea;
+    area = {area.X * scaleX, area.Y * scaleY, area.Width * scaleX, area.Height * scaleY};
+    description.Width = width;
+    description.Height = height;
+    SetDescription(description);
+}
+
+Signal<>& Screen::OnSizeChanged() { return State().OnSizeChanged; }
 
 int Screen::SleepTimeout() { return State().SleepTimeout; }
 
@@ -51,7 +72,7 @@ Signal<int>& Screen::OnSleepTimeoutChanged() { return State().OnSleepTimeoutChan
 
 void Screen::ResetForTests() {
     auto& state = State();
-    state.Description = ScreenDescription{};
+    SetDescription(ScreenDescription{});
     state.SleepTimeout = SleepTimeout::SystemSetting;
     state.OnSleepTimeoutChanged.Clear();
 }

@@ -38,13 +38,18 @@ public:
     static ScreenDescription Description();
     // Refuses a width or height below 1 with ArgumentOutOfRangeException.
     static void SetDescription(const ScreenDescription& description);
+    // A new size with the safe area scaled along; the density stays.
+    static void SetSize(int width, int height);
+    // Raised after the width or the height changed. This is the one screen size of the host:
+    // the canvases, the window's drawable and every reader of the size follow it.
+    static Signal<>& OnSizeChanged();
 
     // SleepTimeout::NeverSleep, SleepTimeout::SystemSetting or seconds (> 0).
     static int SleepTimeout();
     static void SetSleepTimeout(int timeout);
     static Signal<int>& OnSleepTimeoutChanged();
 
-    // The headless screen and the system's sleep setting again.
+    // The headless screen and the system's sleep setting again (size listeners stay).
     static void ResetForTests();
 };
 

@@ -2,7 +2,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 #include "engine/base/Exceptions.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/SortingLayers.h"
@@ -10,16 +13,6 @@
 namespace Engine::Ui {
 
 namespace {
-
-struct ScreenState {
-    glm::vec2 Size{1080.0f, 1920.0f}; // the headless portrait phone screen
-    Signal<> OnSizeChanged;
-};
-
-ScreenState& Screen() {
-    static ScreenState state;
-    return state;
-}
 
 // Enabled counts, not "enable hook ran": a template's canvases are enabled together at the end
 // of its construction, and a nested one must not take itself for a root meanwhile.
@@ -32,16 +25,18 @@ Canvas* EnabledCanvasOn(const SceneObject& object) {
 
 } // namespace
 
-glm::vec2 CanvasScreen::Size() { return Screen().Size; }
-
-void CanvasScreen::SetSize(glm::vec2 pixels) {
-    if (!(pixels.x > 0.0f && pixels.y > 0.0f)) throw ArgumentOutOfRangeException("pixels", "Screen size must be positive");
-    if (pixels == Screen().Size) return;
-    Screen().Size = pixels;
-    Screen().OnSizeChanged.Invoke();
+// The canvases cover the platform screen itself, so the UI, the window and every reader of the
+// screen size always agree on it.
+glm::vec2 CanvasScreen::Size() {
+    return {static_cast<float>(Platform::Screen::Width()), static_cast<float>(Platform::Screen::Height())};
 }
 
-Signal<>& CanvasScreen::OnSizeChanged() { return Screen().OnSizeChanged; }
+void CanvasScreen::SetSize(glm::vec2 pixels) {
+    if (!(pixels.x >= 0.5f && pixels.y >= 0.5f)) throw ArgumentOutOfRangeException("pixels", "Screen size must be positive");
+    Platform::Screen::SetSize(static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y)));
+}
+
+Signal<>& CanvasScreen::OnSizeChanged() { return Platform::Screen::OnSizeChanged(); }
 
 Canvas* CanvasOf(const SceneObject& object) {
     for (const SceneObject* node = &object; node; node = node->Parent()) {

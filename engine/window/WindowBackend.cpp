@@ -1,6 +1,8 @@
 #include "engine/window/WindowBackend.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -9,6 +11,8 @@
 #include "engine/base/Delegate.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/FrameLoop.h"
+#include "engine/loop/FramePacer.h"
+#include "engine/loop/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Url.h"
 #include "engine/render/ScreenCapture.h"
@@ -40,6 +44,14 @@ struct WindowBackend::Impl {
     std::vector<Input::KeyCode> PressedThisPoll;
     std::vector<Input::KeyCode> ReleaseNextFrame;
 
+    // Minimised or without focus, the application counts as paused.
+    bool Minimized = false;
+    bool Focused = true;
+    bool ReportedPaused = false;
+
+    FramePacer Pacer;
+    int AppliedSwapInterval = -1;
+
     // Never sleeping keeps the screen saver away; anything else leaves it to the system.
     static void ApplySleepTimeout(int timeout) {
         if (timeout == Platform::SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
@@ -47,7 +59,10 @@ struct WindowBackend::Impl {
     }
 
     ~Impl() {
-        if (Window) Platform::Screen::OnSleepTimeoutChanged().Remove(Delegate<void(int)>(&Impl::ApplySleepTimeout));
+        if (Window) {
+            Platform::Screen::OnSleepTimeoutChanged().Remove(Delegate<void(int)>(&Impl::ApplySleepTimeout));
+            Platform::Screen::OnSizeChanged().Remove(Delegate<void()>(this, &Impl::FollowScreenSize));
+        }
         if (TheWorld) {
             TheWorld->OnFrameStart().Remove(Delegate<void()>(this, &Impl::Poll));
             // The renderer's GL objects go while the context is still current.
@@ -83,9 +98,46 @@ struct WindowBackend::Impl {
         if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) dpi = 0.0f;
         description.Dpi = dpi;
         description.SafeArea = {0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)};
-        Platform::Screen::SetDescription(description);
-        Ui::CanvasScreen::SetSize(glm::vec2(size));
         Renderer->SetDrawableSize(size.x, size.y);
+        Platform::Screen::SetDescription(description);
+    }
+
+    // Someone set a new screen size (the SetScreenSize command): the window's drawable follows,
+    // so that what is drawn, captured and tapped has that size. What the window system grants
+    // becomes the screen size in the end.
+    void FollowScreenSize() {
+        glm::ivec2 wanted{Platform::Screen::Width(), Platform::Screen::Height()};
+        if (wanted == DrawableSize()) return;
+        glm::ivec2 window = WindowSize();
+        glm::ivec2 drawable = DrawableSize();
+        glm::vec2 pixelsPerPoint{static_cast<float>(drawable.x) / static_cast<float>(std::max(window.x, 1)),
+                                 static_cast<float>(drawable.y) / static_cast<float>(std::max(window.y, 1))};
+        SDL_SetWindowSize(Window, std::max(1, static_cast<int>(static_cast<float>(wanted.x) / pixelsPerPoint.x)),
+                          std::max(1, static_cast<int>(static_cast<float>(wanted.y) / pixelsPerPoint.y)));
+        if (DrawableSize() == wanted) Renderer->SetDrawableSize(wanted.x, wanted.y);
+        else UpdateScreen();
+    }
+
+    void UpdatePause() {
+        bool paused = Minimized || !Focused;
+        if (paused == ReportedPaused) return;
+        ReportedPaused = paused;
+        Application::NotifyPause(paused);
+    }
+
+    void HandleWindowEvent(const SDL_WindowEvent& window) {
+        switch (window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: Minimized = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: Minimized = false; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Focused = true; break;
+        default: return;
+        }
+        UpdatePause();
     }
 
     static Ui::InputField* FocusedField() {
@@ -111,9 +163,10 @@ struct WindowBackend::Impl {
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
             case SDL_QUIT: Application::Quit(0); break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
-                break;
+            case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+            case SDL_APP_LOWMEMORY: Application::NotifyLowMemory(); break;
+            case SDL_APP_WILLENTERBACKGROUND: Minimized = true; UpdatePause(); break;
+            case SDL_APP_DIDENTERFOREGROUND: Minimized = false; UpdatePause(); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 MousePosition = ToScreen(event.button.x, event.button.y);
@@ -212,7 +265,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
         error = "the OpenGL context is older than 3.3";
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(1);
+    impl->AppliedSwapInterval = std::clamp(Time::VSyncCount(), 0, 1);
+    SDL_GL_SetSwapInterval(impl->AppliedSwapInterval);
 
     SDL_Window* window = impl->Window;
     try {
@@ -233,6 +287,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     Platform::Url::SetOpener(Platform::Url::LaunchWith("xdg-open"));
     Impl::ApplySleepTimeout(Platform::Screen::SleepTimeout());
     Platform::Screen::OnSleepTimeoutChanged().Add(Delegate<void(int)>(&Impl::ApplySleepTimeout));
+    Platform::Screen::OnSizeChanged().Add(Delegate<void()>(impl.get(), &Impl::FollowScreenSize));
     SDL_StartTextInput();
     return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
 }
@@ -241,6 +296,19 @@ WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : _impl(std::move(impl)
 WindowBackend::~WindowBackend() = default;
 
 bool WindowBackend::HasAudio() const { return _impl->Sound != nullptr; }
+
+void WindowBackend::PaceFrame() {
+    // The swap interval counts vertical blanks; more than one is not offered everywhere, so any
+    // count above zero means waiting for each blank.
+    int interval = std::clamp(Time::VSyncCount(), 0, 1);
+    if (interval != _impl->AppliedSwapInterval) {
+        _impl->AppliedSwapInterval = interval;
+        SDL_GL_SetSwapInterval(interval);
+    }
+    auto seconds = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    double wait = _impl->Pacer.Delay(seconds(), Time::TargetFrameRate(), Time::VSyncCount());
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
 
 float WindowBackend::MeasureFrameTime() {
     Uint64 now = SDL_GetPerformanceCounter();

@@ -1,7 +1,9 @@
 #pragma once
 // The backend a person plays with: an SDL2 window with an OpenGL 3.3 core context, the canvas
 // renderer, the mouse as finger 0, the keyboard, typed text for the focused input field, window
-// resizes as screen changes, and sound through the audio device. It installs itself into a
+// resizes as screen changes (and screen size changes as window resizes), minimising and focus as
+// pause and resume, the system's low-memory warning, frame pacing, and sound through the audio
+// device. It installs itself into a
 // world and takes itself out again when destroyed, so the world must outlive it.
 #include <memory>
 #include <string>
@@ -31,6 +33,10 @@ public:
     // Real seconds since the previous call (the first answers one 60th), capped so that a stall
     // does not become one huge step.
     float MeasureFrameTime();
+
+    // Called before each frame: follows the vertical-sync count and, with vertical sync off,
+    // sleeps until the target frame rate lets the next frame start.
+    void PaceFrame();
 
     // Whether the audio device could be opened; without one the run is silent.
     bool HasAudio() const;

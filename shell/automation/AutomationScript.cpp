@@ -7,6 +7,7 @@
 
 #include "engine/base/Exceptions.h"
 #include "engine/input/Keyboard.h"
+#include "engine/loop/Application.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -157,6 +158,8 @@ AutomationScript AutomationScript::Parse(const std::string& text) {
                 throw bad("key takes a key name such as Escape");
         } else if (v == "console") {
             if (command.Rest.empty()) throw bad("console takes a command");
+        } else if (v == "pause" || v == "resume" || v == "lowmemory") {
+            if (count != 0) throw bad(v + " takes no arguments");
         } else {
             throw bad("unknown command '" + v + "'");
         }
@@ -295,6 +298,10 @@ void AutomationScript::Execute(const ScriptCommand& command) {
             return;
         }
         field->AppendText(command.Rest);
+    } else if (v == "pause" || v == "resume") {
+        Engine::Application::NotifyPause(v == "pause");
+    } else if (v == "lowmemory") {
+        Engine::Application::NotifyLowMemory();
     } else if (v == "console") {
         if (!_console) {
             Fail(command, "no debug console is available");

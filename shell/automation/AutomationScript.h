@@ -14,6 +14,9 @@
 //   key NAME                  a key going down and up (Escape is back)
 //   type TEXT                 text typed into the focused input field
 //   console COMMAND ARGS...   a debug console command
+//   pause                     the application goes to the background
+//   resume                    and comes back
+//   lowmemory                 the system warns of low memory
 // Blank lines and lines starting with '#' are ignored.
 #include <functional>
 #include <optional>

@@ -92,22 +92,26 @@ void AppCheatConsoleCommands::SetScreenSize(float multiplier) {
         return;
     }
     auto description = Engine::Platform::Screen::Description();
-    int width = static_cast<int>(static_cast<float>(description.Width) * multiplier);
-    int height = static_cast<int>(static_cast<float>(description.Height) * multiplier);
+    double scaledWidth = static_cast<double>(description.Width) * multiplier;
+    double scaledHeight = static_cast<double>(description.Height) * multiplier;
+    // Beyond this no drawable can be made, and the conversion to int would overflow.
+    constexpr double LargestSide = 16384.0;
+    if (scaledWidth > LargestSide || scaledHeight > LargestSide) {
+        DebugConsole::Instance().PrintWarning("SetScreenSize with " + std::to_string(multiplier) +
+                                              " would exceed " + std::to_string(static_cast<int>(LargestSide)) + " pixels");
+        return;
+    }
+    int width = static_cast<int>(scaledWidth);
+    int height = static_cast<int>(scaledHeight);
     if (width < 1 || height < 1) {
         DebugConsole::Instance().PrintWarning("SetScreenSize with " + std::to_string(multiplier) + " would leave " +
                                               std::to_string(width) + " x " + std::to_string(height) + " pixels");
         return;
     }
-    // The headless screen and the window backend always fill the display, so the new size is
-    // a full-screen one; the safe area scales with it.
-    float scaleX = static_cast<float>(width) / static_cast<float>(description.Width);
-    float scaleY = static_cast<float>(height) / static_cast<float>(description.Height);
-    auto& area = description.SafeArea;
-    area = {area.X * scaleX, area.Y * scaleY, area.Width * scaleX, area.Height * scaleY};
-    description.Width = width;
-    description.Height = height;
-    Engine::Platform::Screen::SetDescription(description);
+    // One screen for everything: the canvases follow it at once, and the window backend resizes
+    // its drawable to it, so screenshots, taps and scripts all see the new size. On the desktop
+    // the window stays a window: taking over the tester's whole display is not wanted here.
+    Engine::Platform::Screen::SetSize(width, height);
 }
 
 } // namespace App::Runtime::Cheats

@@ -51,9 +51,6 @@ void AppInitializer::Quit() {
     Engine::EngineLog::Log("App Destroyed");
 }
 
-void AppInitializer::OnApplicationQuit() {
-    // The soft restart may have ended the manager already; quitting then has nothing to end.
-    if (_instance) Quit();
-}
+void AppInitializer::OnApplicationQuit() { Quit(); }
 
 } // namespace App::Runtime

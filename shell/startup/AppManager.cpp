@@ -71,7 +71,11 @@ AppManager::AppManager() {
     auto& console = Engine::Console::DebugConsole::Instance();
     console.SetAvailable(_applicationSettings->DebugConsoleAvailable);
     if (_applicationSettings->DebugConsoleAvailable) {
-        Engine::SceneObject::Create("DebugConsole")->AddComponent<App::Runtime::Cheats::AppCheatConsoleCommands>();
+        // Kept across scene loads like the other shell objects: its commands must outlive the
+        // start scene, since loading a module replaces it. A soft restart destroys it.
+        auto* consoleObject = Engine::SceneObject::Create("DebugConsole");
+        Engine::KeepAlive(consoleObject);
+        consoleObject->AddComponent<App::Runtime::Cheats::AppCheatConsoleCommands>();
     }
 
     _errorHandler = std::make_shared<Core::Runtime::ErrorsHandling::ErrorHandler>();
@@ -157,8 +161,18 @@ void AppManager::Initialize() {
 }
 
 void AppManager::Terminate() {
-    if (_taskAggregator) _taskAggregator->Terminate();
-    _initializableContainer->Terminate();
+    // The shutdown always runs to its end: a service that fails to stop is logged and the others
+    // still stop, and the scopes are emptied, so that a restart starts from nothing and no old
+    // service is reachable any more.
+    auto logFailure = [this](std::exception_ptr error) { _logger.Error(error, "A service failed to terminate"); };
+    if (_taskAggregator) {
+        try {
+            _taskAggregator->Terminate();
+        } catch (...) {
+            logFailure(std::current_exception());
+        }
+    }
+    _initializableContainer->TerminateAll(logFailure);
     DependencyScope::Clear();
 }
 

@@ -26,6 +26,8 @@ public:
     const Settings::ApplicationSettings& ApplicationSettings() const { return *_applicationSettings; }
     // The shared history of the views on screen, for the host's reports.
     Core::Runtime::Ui::LayersHistory* History() const { return _history.get(); }
+    // The registered services, in start order, for the host's reports and tests.
+    const Core::Runtime::Initializables::InitializableContainer& Container() const { return *_initializableContainer; }
 
 private:
     void InitLogger();

@@ -185,6 +185,42 @@ TEST_F(InitializableContainerTest, FailingTerminateEndsTheReversePassAndLeavesTh
     EXPECT_EQ(MessageOf([&] { Container.Initialize(); }), AlreadyInited);
 }
 
+TEST_F(InitializableContainerTest, TerminateAllGoesOnPastFailuresAndEndsOnlyWhatStarted) {
+    Add("A");
+    auto b = Add("B");
+    auto c = Add("C");
+    Add("D");
+    std::vector<std::string> failures;
+    auto collect = [&failures](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Engine::InvalidOperationException& failure) {
+            failures.push_back(failure.Message());
+        }
+    };
+
+    Container.Initialize();
+    Journal.clear();
+    b->FailTerminate = c->FailTerminate = true;
+    Container.TerminateAll(collect);
+    EXPECT_EQ(Journal, (std::vector<std::string>{"D.Terminate", "C.Terminate", "B.Terminate", "A.Terminate"}));
+    EXPECT_EQ(failures, (std::vector<std::string>{"C terminate failed", "B terminate failed"}));
+    EXPECT_FALSE(Container.IsInitialized());
+
+    // A start that failed at C: A and B were started and are ended, C and D are not.
+    b->FailTerminate = c->FailTerminate = false;
+    c->FailInitialize = true;
+    Journal.clear();
+    EXPECT_THROW(Container.Initialize(), Engine::InvalidOperationException);
+    Journal.clear();
+    Container.TerminateAll(collect);
+    EXPECT_EQ(Journal, (std::vector<std::string>{"B.Terminate", "A.Terminate"}));
+    Journal.clear();
+    Container.TerminateAll(collect);
+    EXPECT_TRUE(Journal.empty()) << "nothing is started any more";
+    EXPECT_EQ(failures.size(), 2u);
+}
+
 TEST_F(InitializableContainerTest, ListIsKeptAcrossCycles) {
     Add("A");
     Add("B");

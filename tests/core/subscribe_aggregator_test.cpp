@@ -249,20 +249,61 @@ TEST_F(SubscribeAggregatorTest, MissingSourceFailsAndRecordsNothing) {
     }
 }
 
+TEST_F(SubscribeAggregatorTest, ADroppedAggregatorUndoesItsSubscriptions) {
+    Counter counter;
+    auto* button = MakeButton();
+    {
+        SubscribeAggregator dropped{&Touch};
+        dropped.ListenGameEvent(E1, counter.Handler());
+        dropped.ListenFingerDown(counter.FingerHandler());
+        dropped.ListenClick(button, counter.Handler());
+    }
+    E1.Invoke();
+    button->OnClick().Invoke();
+    Touch.SetPointer(0, true, {1.0f, 1.0f});
+    Touch.Update();
+    EXPECT_EQ(counter.Calls, 0);
+    EXPECT_EQ(E1.HandlerCount(), 0u);
+
+    // Moving hands the records over; assigning over a live aggregator ends its own first.
+    SubscribeAggregator first{&Touch};
+    first.ListenGameEvent(E1, counter.Handler());
+    SubscribeAggregator second{&Touch};
+    second.ListenGameEvent(E2, counter.Handler());
+    second = std::move(first);
+    E1.Invoke();
+    E2.Invoke();
+    EXPECT_EQ(counter.Calls, 1) << "E1 through the moved records, E2 no more";
+}
+
+TEST_F(SubscribeAggregatorTest, ADroppedAggregatorOutlivingItsTouchServiceDoesNotTouchIt) {
+    Counter counter;
+    auto aggregator = std::make_unique<SubscribeAggregator>();
+    {
+        Engine::Input::TouchInput shortLived;
+        SubscribeAggregator::SetDefaultTouchInput(&shortLived);
+        aggregator->ListenFingerUp(counter.FingerHandler());
+        SubscribeAggregator::SetDefaultTouchInput(nullptr);
+    }
+    aggregator.reset(); // the undo finds the service gone and does nothing
+    EXPECT_EQ(counter.Calls, 0);
+}
+
 TEST_F(SubscribeAggregatorTest, FailingUndoReachesTheCallerAndLeavesTheMap) {
-    std::vector<int> undone;
-    Aggregator.AddSubscription(&E1, [&undone] { undone.push_back(1); }, nullptr);
+    // Shared: the records stay, and the aggregator's destructor runs them after this body.
+    auto undone = std::make_shared<std::vector<int>>();
+    Aggregator.AddSubscription(&E1, [undone] { undone->push_back(1); }, nullptr);
     Aggregator.AddSubscription(&E1, [] { throw std::runtime_error("undo failed"); }, nullptr);
-    Aggregator.AddSubscription(&E2, [&undone] { undone.push_back(3); }, nullptr);
+    Aggregator.AddSubscription(&E2, [undone] { undone->push_back(3); }, nullptr);
 
     EXPECT_THROW(Aggregator.ClearSubscriptions(), std::runtime_error);
-    EXPECT_EQ(undone, std::vector<int>{1}) << "the undo actions after the failing one are not run";
+    EXPECT_EQ(*undone, std::vector<int>{1}) << "the undo actions after the failing one are not run";
     EXPECT_EQ(Aggregator.SourceCount(), 2u);
     EXPECT_EQ(Aggregator.SubscriptionsOf(&E1)->size(), 2u);
 
-    undone.clear();
+    undone->clear();
     EXPECT_THROW(Aggregator.RemoveSubscriptions(&E1), std::runtime_error);
-    EXPECT_TRUE(undone.empty()) << "newest first: the failing record comes before the first one";
+    EXPECT_TRUE(undone->empty()) << "newest first: the failing record comes before the first one";
 }
 
 TEST_F(SubscribeAggregatorTest, UndoAfterTheSourceIsGoneDoesNothing) {

@@ -17,6 +17,7 @@
 #include "engine/platform/Notifications.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "shell/cheats/AppCheatConsoleCommands.h"
 #include "shell/errors/UnhandledExceptionManager.h"
 #include "support/HeadlessWorld.h"
@@ -198,4 +199,23 @@ TEST_F(CheatsTest, SetScreenSizeScalesTheResolution) {
     Run("SetScreenSize 0.333");
     EXPECT_EQ(Screen::Width(), 179) << "179.82, truncated";
     EXPECT_EQ(Screen::Height(), 389) << "389.61, truncated";
+    Run("SetScreenSize 1e30");
+    EXPECT_EQ(Console().Output().back().Kind, Engine::Console::OutputKind::Warning) << "no size beyond a drawable";
+    EXPECT_EQ(Screen::Width(), 179);
+}
+
+TEST_F(CheatsTest, SetScreenSizeChangesTheOneScreenThatCanvasesAndReadersShare) {
+    Screen::SetSize(1080, 1920);
+    auto* canvasObject = Engine::Ui::CreateUiObject("canvas");
+    auto* canvas = canvasObject->AddComponent<Engine::Ui::Canvas>();
+    int resizes = 0;
+    Engine::Delegate<void()> counter([&resizes] { ++resizes; });
+    Engine::Ui::CanvasScreen::OnSizeChanged().Add(counter);
+
+    Run("SetScreenSize 0.5");
+    EXPECT_EQ(Engine::Ui::CanvasScreen::Size(), glm::vec2(540.0f, 960.0f));
+    EXPECT_EQ(canvas->Rect().Size(), glm::vec2(540.0f, 960.0f) / canvas->ScaleFactor())
+        << "the root canvas covers the new screen at once";
+    EXPECT_EQ(resizes, 1);
+    Engine::Ui::CanvasScreen::OnSizeChanged().Remove(counter);
 }
