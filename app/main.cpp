@@ -20,6 +20,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/particles/SequencePlayers.h"
+#include "engine/storage/DataDirectoryLock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "shell/automation/AutomationScript.h"
 #include "shell/automation/SceneDump.h"
@@ -49,8 +50,10 @@ std::filesystem::path DefaultDataDirectory() {
 }
 
 std::string ReadFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) throw std::runtime_error("can't read the script " + path + ": not a file");
     std::ifstream file(path);
-    if (!file) throw std::runtime_error("can't read " + path);
+    if (!file) throw std::runtime_error("can't read the script " + path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -61,6 +64,12 @@ int Run(const App::CommandLine& commandLine) {
 
     auto dataDirectory = commandLine.DataDirectory ? std::filesystem::path(*commandLine.DataDirectory) : DefaultDataDirectory();
     std::filesystem::create_directories(dataDirectory);
+    std::string lockError;
+    auto lock = Engine::Storage::DataDirectoryLock::TryAcquire(dataDirectory, lockError);
+    if (!lock) {
+        std::fprintf(stderr, "gamehost: %s\n", lockError.c_str());
+        return 1;
+    }
     Engine::Application::SetPersistentDataPath(dataDirectory.string());
     Engine::Storage::KeyValueStore::SetCurrent(Engine::Storage::KeyValueStore::OpenIn(dataDirectory));
     App::Runtime::StartupOptions::SetSettingOverrides(commandLine.SettingOverrides);
@@ -104,7 +113,10 @@ int Run(const App::CommandLine& commandLine) {
 
     constexpr float HeadlessFrameTime = 1.0f / 60.0f;
     long long frames = 0;
-    while (!Engine::Application::IsQuitRequested()) {
+    // A start-up that failed (here or after a soft restart) ends the run at once: nothing would
+    // ever fill the screen.
+    std::optional<std::string> startupFailure = App::Runtime::AppInitializer::TakeStartupFailure();
+    while (!startupFailure && !Engine::Application::IsQuitRequested()) {
         if (commandLine.Frames && frames >= *commandLine.Frames) break;
         if (script) {
             script->Update();
@@ -114,18 +126,27 @@ int Run(const App::CommandLine& commandLine) {
         if (window) window->PaceFrame();
         world.Tick(window ? window->MeasureFrameTime() : HeadlessFrameTime);
         ++frames;
+        startupFailure = App::Runtime::AppInitializer::TakeStartupFailure();
     }
+    if (startupFailure) std::fprintf(stderr, "gamehost: the start-up failed: %s\n", startupFailure->c_str());
 
+    bool dumpFailed = false;
+    auto writeDump = [&dumpFailed](const std::string& path, const std::string& text) {
+        std::ofstream dump(path);
+        dump << text;
+        dump.close();
+        if (!dump) {
+            std::fprintf(stderr, "gamehost: can't write the dump %s\n", path.c_str());
+            dumpFailed = true;
+        }
+    };
     if (commandLine.DumpUiFile) {
-        std::ofstream dump(*commandLine.DumpUiFile);
         auto* manager = App::Runtime::AppInitializer::CurrentManager();
-        if (manager && manager->History()) dump << App::Runtime::Automation::DumpUi(*manager->History(), App::Runtime::Ui::UiLayers::AllLayers());
-        else dump << "{\"layers\":[]}";
+        writeDump(*commandLine.DumpUiFile, manager && manager->History()
+                                               ? App::Runtime::Automation::DumpUi(*manager->History(), App::Runtime::Ui::UiLayers::AllLayers())
+                                               : std::string("{\"layers\":[]}"));
     }
-    if (commandLine.DumpSceneFile) {
-        std::ofstream dump(*commandLine.DumpSceneFile);
-        dump << App::Runtime::Automation::DumpScenes(world.Scenes());
-    }
+    if (commandLine.DumpSceneFile) writeDump(*commandLine.DumpSceneFile, App::Runtime::Automation::DumpScenes(world.Scenes()));
     bool screenshotFailed = false;
     if (commandLine.ScreenshotFile) {
         auto picture = Engine::Render::ScreenCapture::Capture(Engine::Platform::Screen::Width(), Engine::Platform::Screen::Height());
@@ -142,7 +163,8 @@ int Run(const App::CommandLine& commandLine) {
         std::fprintf(stderr, "gamehost: %s\n", script->Failure()->c_str());
         exitCode = 1;
     }
-    if (!App::Runtime::HostReport::Failures().empty() || engineExceptions > 0 || screenshotFailed) exitCode = exitCode ? exitCode : 1;
+    if (!App::Runtime::HostReport::Failures().empty() || engineExceptions > 0 || screenshotFailed || dumpFailed || startupFailure)
+        exitCode = exitCode ? exitCode : 1;
     return exitCode;
 }
 
@@ -158,6 +180,12 @@ int main(int argc, char** argv) {
     if (commandLine.Help) {
         std::printf("%s", App::CommandLine::Usage().c_str());
         return 0;
+    }
+    // Settings the run could not use are argument errors like the others, found before anything
+    // starts.
+    if (auto error = App::Runtime::StartupOptions::CheckSettingOverrides(commandLine.SettingOverrides); !error.empty()) {
+        std::fprintf(stderr, "gamehost: --set: %s\n", error.c_str());
+        return 2;
     }
     std::signal(SIGINT, RequestQuit);
     std::signal(SIGTERM, RequestQuit);

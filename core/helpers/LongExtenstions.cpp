@@ -24,11 +24,9 @@ std::string LongExtenstions::Format(std::uint64_t magnitude, bool negative) {
         scale *= 1024;
         ++unit;
     }
+    // The unit stays the one the whole part of the logarithm gives, even where the rounded value
+    // reads 1024 of it (1048575 is "1024KB").
     double value = RoundToOneDecimal(static_cast<double>(magnitude) / static_cast<double>(scale));
-    if (value >= 1024.0 && unit + 1 < _suf.size()) {
-        ++unit;
-        value = RoundToOneDecimal(value / 1024.0);
-    }
     if (negative) value = -value;
 
     char text[32];

@@ -75,11 +75,18 @@ std::vector<WidgetBase*> UiManager::CloseAllInLayer(const std::string& layer, bo
     auto& history = _history.GetLayerHistory(layer);
     std::vector<HistoryElementPtr> elements(history.rbegin(), history.rend());
     std::vector<WidgetBase*> closed;
+    // Every view is closed and the layer's history emptied before a failing clean-up is raised.
+    std::exception_ptr failure;
     for (const auto& element : elements) {
         closed.push_back(element->View());
-        CloseElement(element, false);
+        try {
+            CloseElement(element, false);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
     }
     _history.RemoveHistoryLayer(layer, notifyHistoryListeners);
+    if (failure) std::rethrow_exception(failure);
     return closed;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/log/Logger.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/base/Exceptions.h"
 #include "engine/log/EngineLog.h"
 
@@ -87,7 +90,21 @@ void LogCore::Emit(const LogEvent& logEvent) {
         try {
             sink->Emit(logEvent);
         } catch (...) {
+            ReportSinkFailure(*sink, std::current_exception());
         }
+    }
+}
+
+void LogCore::ReportSinkFailure(const ILogSink& sink, std::exception_ptr error) {
+    // Once per sink: a sink that fails on every event would otherwise bury everything else.
+    if (std::find(_failedSinks.begin(), _failedSinks.end(), &sink) != _failedSinks.end()) return;
+    _failedSinks.push_back(&sink);
+    std::string reason = Describe(error).Message;
+    std::string message = "A log sink failed and its events are lost until it recovers: " + reason;
+    std::fprintf(stderr, "gamehost: %s\n", message.c_str());
+    try {
+        EngineLog::Error(message);
+    } catch (...) {
     }
 }
 

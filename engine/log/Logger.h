@@ -56,8 +56,12 @@ public:
     LogLevel MinimumLevel() const { return _minimumLevel; }
 
 private:
+    // The first failure of each sink goes to standard error and to the engine log.
+    void ReportSinkFailure(const ILogSink& sink, std::exception_ptr error);
+
     LogLevel _minimumLevel;
     std::vector<std::shared_ptr<ILogSink>> _sinks;
+    std::vector<const ILogSink*> _failedSinks;
 };
 
 // How a value becomes log text. Extend with a ToLogText(const T&) overload found by lookup.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <regex>
 #include <vector>
 
 #include <spdlog/pattern_formatter.h>
@@ -27,9 +28,18 @@ std::string LocalTimestamp(std::chrono::system_clock::time_point time) {
     return text;
 }
 
+bool IsPlainPrefix(const std::string& prefix) {
+    if (prefix.empty() || prefix.front() == '.') return false;
+    return std::all_of(prefix.begin(), prefix.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    });
+}
+
+// Only files the sink itself names: "<prefix>Log_yyyy_MM_dd_HH_mm_ss.log" and its continuations
+// "<...>.N.log". Anything else in the directory is none of its business.
 bool IsLogFile(const std::filesystem::path& path) {
-    auto name = path.filename().string();
-    return name.find("Log_") != std::string::npos && path.extension() == ".log";
+    static const std::regex pattern(R"(^[A-Za-z0-9_][A-Za-z0-9_.\-]*Log_\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}(\.\d+)?\.log$)");
+    return std::regex_match(path.filename().string(), pattern);
 }
 
 } // namespace
@@ -49,6 +59,11 @@ std::string FormatFileLine(const LogEvent& logEvent) {
 
 std::filesystem::path LogFilePath(const std::filesystem::path& directory, const std::string& prefix,
                                   std::chrono::system_clock::time_point startUtc) {
+    if (!IsPlainPrefix(prefix)) {
+        throw ArgumentException("A log file prefix is a plain name (letters, digits, '_', '-' and '.', not starting with a dot), not '" +
+                                    prefix + "'",
+                                "prefix");
+    }
     auto seconds = std::chrono::system_clock::to_time_t(startUtc);
     std::tm utc{};
     gmtime_r(&seconds, &utc);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <ctime>
 #include <utility>
 
 #include "engine/base/Exceptions.h"
@@ -16,6 +18,23 @@ const char* TextPointer(std::string_view text) { return text.data() ? text.data(
 std::shared_ptr<KeyValueStore>& CurrentStore() {
     static std::shared_ptr<KeyValueStore> store;
     return store;
+}
+
+// "prefs.sqlite.unreadable-2024_01_31_13_05_09", with "-2", "-3", ... when that name is taken:
+// an earlier kept file is never overwritten.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    auto seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y_%m_%d_%H_%M_%S", &utc);
+    std::string base = file.string() + ".unreadable-" + stamp;
+    std::filesystem::path candidate = base;
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(candidate, error) || std::filesystem::exists(candidate.string() + "-wal", error); ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
 }
 
 } // namespace
@@ -37,7 +56,10 @@ struct KeyValueStore::Impl {
 
     [[noreturn]] void Fail(std::string_view operation) const {
         std::string message = Database ? sqlite3_errmsg(Database) : "out of memory";
-        throw IoException("Key-value store '" + File.string() + "': " + std::string(operation) + " failed: " + message);
+        std::string text = "Key-value store '" + File.string() + "': " + std::string(operation) + " failed: " + message;
+        int code = Database ? (sqlite3_errcode(Database) & 0xff) : SQLITE_NOMEM;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) throw UnreadableStoreException(text);
+        throw IoException(text);
     }
 
     void Execute(const char* sql, std::string_view operation) {
@@ -90,6 +112,12 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file) : _impl(std::mak
     }
     sqlite3_extended_result_codes(_impl->Database, 1);
     sqlite3_busy_timeout(_impl->Database, 5000);
+    // SQLite opens a write-protected file for reading without a word; every save would then fail
+    // later, deep inside the game.
+    if (sqlite3_db_readonly(_impl->Database, "main") == 1) {
+        throw IoException("Key-value store '" + file.string() +
+                          "' is read-only, so no progress could be saved: make it writable or move it away");
+    }
 
     // A committed transaction in WAL mode is in the log before the commit returns; NORMAL
     // defers only the fsync to checkpoints, which costs durability across power loss, not
@@ -110,6 +138,11 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file) : _impl(std::mak
     _impl->Execute("CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
                    "creating the table");
 
+    // A malformed page would otherwise surface only when some record on it is read.
+    std::string check;
+    if (sqlite3_exec(_impl->Database, "PRAGMA quick_check(1)", readMode, &check, nullptr) != SQLITE_OK) _impl->Fail("checking");
+    if (check != "ok") throw UnreadableStoreException("Key-value store '" + file.string() + "': the check found " + check);
+
     _impl->Get = _impl->Prepare("SELECT value FROM entries WHERE key = ?1");
     _impl->Set = _impl->Prepare(
         "INSERT INTO entries (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
@@ -126,7 +159,31 @@ std::shared_ptr<KeyValueStore> KeyValueStore::OpenIn(const std::filesystem::path
     if (error) {
         throw IoException("Key-value store: can't create the directory '" + directory.string() + "': " + error.message());
     }
-    return std::make_shared<KeyValueStore>(directory / DefaultFileName);
+    auto file = directory / DefaultFileName;
+    try {
+        return std::make_shared<KeyValueStore>(file);
+    } catch (const UnreadableStoreException& unreadable) {
+        // Kept, not deleted: the player's progress may still be recoverable by hand.
+        auto keptAs = AsideName(file);
+        for (const char* companion : {"", "-wal", "-shm"}) {
+            std::filesystem::path from = file.string() + companion;
+            if (!std::filesystem::exists(from, error)) continue;
+            std::filesystem::rename(from, keptAs.string() + companion, error);
+            if (error) {
+                throw IoException("Key-value store '" + file.string() + "' can't be read (" + unreadable.Message() +
+                                  ") and can't be moved aside: " + error.message());
+            }
+        }
+        auto store = std::make_shared<KeyValueStore>(file);
+        store->_keptAside = KeptAsideFile{file, keptAs, unreadable.Message()};
+        return store;
+    }
+}
+
+std::optional<KeyValueStore::KeptAsideFile> KeyValueStore::TakeKeptAside() {
+    auto kept = std::move(_keptAside);
+    _keptAside.reset();
+    return kept;
 }
 
 std::shared_ptr<KeyValueStore> KeyValueStore::Current() { return CurrentStore(); }

@@ -15,21 +15,39 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Exceptions.h"
+
 namespace Engine::Storage {
+
+// The file is not a database SQLite can read (overwritten, truncated, malformed pages).
+GAMEHOST_EXCEPTION(UnreadableStoreException, IoException, "Engine.Storage.UnreadableStoreException");
 
 class KeyValueStore {
 public:
     static constexpr std::string_view DefaultFileName = "prefs.sqlite";
 
-    // Opens the database file, creating it (and its table) when missing.
+    // Opens the database file, creating it (and its table) when missing, and checks it: a file
+    // that is no readable database fails with UnreadableStoreException, a read-only one (where
+    // no progress could be saved) with IoException.
     explicit KeyValueStore(const std::filesystem::path& file);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     // DefaultFileName in the directory (the application passes its persistent data path),
-    // creating the directory when missing.
+    // creating the directory when missing. An unreadable file is never deleted or overwritten:
+    // it is renamed aside (KeptAside tells where, with its companion log files) and a fresh store
+    // is started in its place.
     static std::shared_ptr<KeyValueStore> OpenIn(const std::filesystem::path& directory);
+
+    struct KeptAsideFile {
+        std::filesystem::path Original;
+        std::filesystem::path KeptAs;
+        std::string Reason;
+    };
+    // Set when OpenIn had to put an unreadable file aside; cleared by the first call, so that the
+    // start-up logs it once.
+    std::optional<KeptAsideFile> TakeKeptAside();
 
     // The store the application set, or null before it did.
     static std::shared_ptr<KeyValueStore> Current();
@@ -51,6 +69,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
+    std::optional<KeptAsideFile> _keptAside;
 };
 
 } // namespace Engine::Storage

@@ -37,6 +37,9 @@ bool ParseFloat(const std::string& text, float& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// A normalised screen coordinate: finite and on the screen (0 to 1).
+bool ParseCoordinate(const std::string& text, float& value) { return ParseFloat(text, value) && value >= 0.0f && value <= 1.0f; }
+
 bool ParseInt(const std::string& text, int& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
@@ -142,12 +145,12 @@ AutomationScript AutomationScript::Parse(const std::string& text) {
         } else if (v == "click" || v == "type") {
             if (command.Rest.empty()) throw bad(v + " takes a text");
         } else if (v == "tap") {
-            if (count != 2 || !ParseFloat(command.Arguments[0], number) || !ParseFloat(command.Arguments[1], number))
-                throw bad("tap takes X Y");
+            if (count != 2 || !ParseCoordinate(command.Arguments[0], number) || !ParseCoordinate(command.Arguments[1], number))
+                throw bad("tap takes X Y, each from 0 to 1 (0 0 is the bottom-left corner)");
         } else if (v == "drag") {
             bool ok = count == 5 && ParseInt(command.Arguments[4], whole) && whole >= 1;
-            for (size_t i = 0; ok && i < 4; ++i) ok = ParseFloat(command.Arguments[i], number);
-            if (!ok) throw bad("drag takes X0 Y0 X1 Y1 N");
+            for (size_t i = 0; ok && i < 4; ++i) ok = ParseCoordinate(command.Arguments[i], number);
+            if (!ok) throw bad("drag takes X0 Y0 X1 Y1 N, the coordinates each from 0 to 1 and N at least 1");
         } else if (v == "move") {
             if (count != 2 || !ParseFloat(command.Arguments[0], number) || !ParseFloat(command.Arguments[1], number))
                 throw bad("move takes X Y");

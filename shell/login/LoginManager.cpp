@@ -33,7 +33,7 @@ void LoginManager::Terminate() {
 
 Engine::Tasks::Task LoginManager::LoadAndShowLoginAsync(Engine::Tasks::CancellationToken token) {
     Engine::Tasks::Task preload = _resourceManager->PreloadResourcesByLabelAsync<Engine::ObjectTemplate>(
-        ResourceMapSystem::SystemPackLabel, Core::Runtime::ResourceStorage::ResourceOwners::UiOwner, token);
+        ResourceMapSystem::SystemPackLabel, App::Runtime::ResourceSystem::ResourceOwners::UiOwner, token);
     co_await preload;
 
     if (_applicationSettings->GameId == Settings::ApplicationSettings::UniversalGameId) {

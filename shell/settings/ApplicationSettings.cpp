@@ -10,7 +10,21 @@ namespace App::Runtime::Settings {
 ApplicationSettings ApplicationSettings::Load() {
     auto text = Engine::Resources::TextResources::Find(ResourceName);
     if (!text) throw Engine::InvalidOperationException(std::string("Settings resource ") + ResourceName + " is missing");
-    return Core::Runtime::Serialization::DefaultSerializer().DeserializeString<ApplicationSettings>(*text);
+    auto settings = Core::Runtime::Serialization::DefaultSerializer().DeserializeString<ApplicationSettings>(*text);
+    if (!IsPlainGameId(settings.GameId)) {
+        throw Engine::InvalidOperationException("Settings resource " + std::string(ResourceName) + ": GameId '" +
+                                                settings.GameId + "' is not a plain name");
+    }
+    return settings;
+}
+
+bool ApplicationSettings::IsPlainGameId(const std::string& id) {
+    if (id.empty() || id.front() == '.') return false;
+    for (char c : id) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -27,7 +41,14 @@ void ApplicationSettings::ApplyOverride(const std::string& assignment) {
         throw Engine::ArgumentException("A setting override reads Field=Value, got '" + assignment + "'", "assignment");
     std::string field = assignment.substr(0, equals);
     std::string value = assignment.substr(equals + 1);
-    if (field == "GameId") GameId = value;
+    if (field == "GameId") {
+        if (!IsPlainGameId(value)) {
+            throw Engine::ArgumentException("GameId '" + value +
+                                                "' is not a plain name (letters, digits, '_', '-' and '.', not starting with a dot)",
+                                            "assignment");
+        }
+        GameId = value;
+    }
     else if (field == "DebugConsoleAvailable") DebugConsoleAvailable = ParseFlag(field, value);
     else if (field == "SendAnalytics") SendAnalytics = ParseFlag(field, value);
     else if (field == "Attribution.Debug") Attribution.Debug = ParseFlag(field, value);

@@ -41,7 +41,12 @@ struct ApplicationSettings {
     // Reads the built-in resource; a missing or broken resource fails the start-up.
     static ApplicationSettings Load();
     // Applies a "Field=Value" override (fields by name, nested ones as "Attribution.Debug").
+    // An unknown field, a value that does not read as the field's type and a GameId that is not
+    // a plain name fail with ArgumentException.
     void ApplyOverride(const std::string& assignment);
+    // The id names the log file and the stored records, so it must not reach outside the data
+    // directory: letters, digits, '_', '-' and '.', not empty and not starting with a dot.
+    static bool IsPlainGameId(const std::string& id);
     // "Universal" first, then every game module's id in discovery order.
     static std::vector<std::string> GetGameIds();
     // The settings as text for logs, with the developer key left out.

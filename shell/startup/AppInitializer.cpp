@@ -14,9 +14,20 @@ std::weak_ptr<AppManager>& Current() {
     static std::weak_ptr<AppManager> current;
     return current;
 }
+
+std::optional<std::string>& StartupFailureSlot() {
+    static std::optional<std::string> failure;
+    return failure;
+}
 } // namespace
 
 AppManager* AppInitializer::CurrentManager() { return Current().lock().get(); }
+
+std::optional<std::string> AppInitializer::TakeStartupFailure() {
+    auto failure = std::move(StartupFailureSlot());
+    StartupFailureSlot().reset();
+    return failure;
+}
 
 void AppInitializer::SetDontDestroyObjects(std::vector<Engine::SceneObject*> objects) {
     _dontDestroyObjects.clear();
@@ -31,7 +42,14 @@ void AppInitializer::OnCreate() {
     for (auto& object : _dontDestroyObjects) {
         if (auto* live = object.Get()) Engine::KeepAlive(live);
     }
-    Init();
+    try {
+        Init();
+    } catch (...) {
+        _startupFailed = true;
+        auto details = Engine::Describe(std::current_exception());
+        StartupFailureSlot() = details.ShortTypeName + ": " + details.Message;
+        throw;
+    }
     Engine::Time::SetVSyncCount(0);
     Engine::Time::SetTargetFrameRate(144);
 }
@@ -51,6 +69,10 @@ void AppInitializer::Quit() {
     Engine::EngineLog::Log("App Destroyed");
 }
 
-void AppInitializer::OnApplicationQuit() { Quit(); }
+void AppInitializer::OnApplicationQuit() {
+    // A start-up that failed was reported already; quitting after it is no second failure.
+    if (_startupFailed && !_instance) return;
+    Quit();
+}
 
 } // namespace App::Runtime

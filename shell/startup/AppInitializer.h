@@ -2,6 +2,7 @@
 // The start component of the start scene: prepares the soft restart, keeps its scene objects
 // alive across scene loads and creates the one application manager.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,16 @@ public:
 
     // The manager of the running start, for the host's reports; none between runs.
     static AppManager* CurrentManager();
+    // Why the last start-up failed, once: the host ends the run with it instead of showing a
+    // screen that nothing will ever fill.
+    static std::optional<std::string> TakeStartupFailure();
 
 private:
     void Init();
 
     std::vector<Engine::Ref<Engine::SceneObject>> _dontDestroyObjects;
     std::shared_ptr<AppManager> _instance;
+    bool _startupFailed = false;
 };
 
 } // namespace App::Runtime

@@ -27,6 +27,7 @@
 #include "core/aggregators/TaskAggregator.h"
 #include "core/resources/ResourceOwners.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "engine/storage/KeyValueStore.h"
 #include "shell/back/BackButtonManager.h"
 #include "shell/errors/UnhandledExceptionManager.h"
 #include "shell/errors/UnknownExceptionProcessor.h"
@@ -62,6 +63,12 @@ AppManager::AppManager() {
     for (const auto& assignment : StartupOptions::SettingOverrides()) _applicationSettings->ApplyOverride(assignment);
     InitLogger();
     _logger = Engine::Logging::Log::ForContext<AppManager>();
+    if (auto store = Engine::Storage::KeyValueStore::Current()) {
+        if (auto kept = store->TakeKeptAside()) {
+            _logger.Error("The key-value store {Store} could not be read ({Reason}); it was kept as {KeptAs} and a fresh store was started",
+                          kept->Original.string(), kept->Reason, kept->KeptAs.string());
+        }
+    }
 
     auto buildInfo = std::make_shared<Build::CloudBuildInfo>(Build::CloudBuildInfo::Load());
     BindSingleInstance(buildInfo);
@@ -155,7 +162,7 @@ void AppManager::Initialize() {
     _taskAggregator->LaunchTask([resourceManager](Engine::Tasks::CancellationToken token) -> Engine::Tasks::Task {
         auto preload = resourceManager->PreloadResourcesByLabelAsync<Engine::ObjectTemplate>(
             App::Runtime::Generated::ResourceMapSystem::SystemErrorPackLabel,
-            ResourceStorage::ResourceOwners::NeverUnload, token);
+            App::Runtime::ResourceSystem::ResourceOwners::NeverUnload, token);
         co_await preload;
     });
 }

@@ -10,6 +10,9 @@ class StartupOptions {
 public:
     static const std::vector<std::string>& SettingOverrides();
     static void SetSettingOverrides(std::vector<std::string> overrides);
+    // Applies the overrides to the built-in settings as start-up will: the first failure's
+    // message, or empty when all of them apply.
+    static std::string CheckSettingOverrides(const std::vector<std::string>& overrides);
 };
 
 } // namespace App::Runtime

@@ -58,8 +58,9 @@ list(APPEND command ${ARGS})
 
 if(SETUP STREQUAL "second-host")
   # The first host holds the folder for a while; the second starts once it surely runs.
-  execute_process(COMMAND ${GAMEHOST} --headless --frames 100000 --data-dir ${data}
-                  COMMAND sh -c "sleep 1.5; exec \"$0\" \"$@\" </dev/null; " ${command}
+  # Stopped by an interrupt, as a player's Ctrl+C would, once the second has surely been refused.
+  execute_process(COMMAND sh -c "timeout -s INT 12 \"$0\" \"$@\" >/dev/null 2>&1" ${GAMEHOST} --headless --data-dir ${data}
+                  COMMAND sh -c "sleep 3; exec \"$0\" \"$@\" </dev/null" ${command}
                   RESULTS_VARIABLE results OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
   list(GET results 1 result)
 else()

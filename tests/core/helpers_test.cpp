@@ -115,7 +115,8 @@ TEST(LongExtenstionsTest, BytesToString) {
         {1536, "1.5KB"},
         {1280, "1.2KB"}, // 1.25: the half goes to even
         {1792, "1.8KB"}, // 1.75
-        {KB * KB - 1, "1MB"},
+        {KB * KB - 1, "1024KB"}, // the whole part of the logarithm is 1
+        {KB * KB - 52, "1023.9KB"},
         {KB * KB, "1MB"},
         {10 * KB * KB + 100 * KB, "10.1MB"},
         {KB * KB * KB, "1GB"},

@@ -199,6 +199,19 @@ TEST_F(UiViewsTest, AFailingCleanUpStillLeavesTheHistory) {
     EXPECT_THROW(Manager.CloseView(dialog), UiSystemException) << "a closed view is no longer in the history";
 }
 
+TEST_F(UiViewsTest, ClosingALayerWithAFailingCleanUpClosesEveryViewAndEmptiesTheHistoryFirst) {
+    auto* older = Manager.CreateDialog<TestView>("TestView", {"Dialog", ShowFlags::None, false});
+    auto* failing = Manager.CreateDialog<TestView>("TestView", {"Dialog", ShowFlags::None, false});
+    auto* newer = Manager.CreateDialog<TestView>("TestView", {"Dialog", ShowFlags::None, false});
+    failing->FailTerminate = true;
+    EXPECT_THROW(Manager.CloseAllInLayer("Dialog", true), UiSystemException);
+    EXPECT_EQ(Manager.GetTopView("Dialog"), nullptr) << "no entry points to a closed view";
+    EXPECT_FALSE(older->IsInitialized()) << "the views after the failing one are closed too";
+    EXPECT_FALSE(newer->IsInitialized());
+    World.Tick();
+    EXPECT_EQ(Manager.GetTopView("Dialog"), nullptr);
+}
+
 TEST_F(UiViewsTest, ClosingAllOfALayer) {
     auto* older = Manager.CreateDialog<TestView>("TestView", {"Dialog", ShowFlags::None, false});
     auto* newer = Manager.CreateDialog<TestView>("TestView", {"Dialog", ShowFlags::None, false});

@@ -120,6 +120,73 @@ TEST_F(KeyValueStoreTest, SqliteFailuresAreIoExceptionsWithSqlitesMessage) {
     EXPECT_THROW(KeyValueStore store(notADatabase), Engine::IoException);
 }
 
+std::string Bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(KeyValueStoreTest, AnUnreadableFileIsKeptAsideAndAFreshStoreStarts) {
+    // Text where a database should be, and a real store cut short.
+    const std::string garbage = "these are not the bytes of a database";
+    {
+        auto store = Open();
+        store->SetString("StartSettings", std::string(5000, 'x'));
+    }
+    std::string cut = Bytes(File()).substr(0, 100);
+    struct Case {
+        const char* Name;
+        std::string Content;
+    };
+    for (const auto& [name, content] : {Case{"text", garbage}, Case{"truncated", cut}}) {
+        for (const auto& entry : fs::directory_iterator(World.DataDirectory)) fs::remove_all(entry.path());
+        std::ofstream(File(), std::ios::binary) << content;
+        std::ofstream(File().string() + "-wal", std::ios::binary) << "a log that belonged to it";
+
+        auto store = KeyValueStore::OpenIn(World.DataDirectory);
+        EXPECT_FALSE(store->HasKey("StartSettings")) << name;
+        store->SetString("k", "v");
+        EXPECT_EQ(store->GetString("k"), "v") << name;
+
+        auto kept = store->TakeKeptAside();
+        ASSERT_TRUE(kept) << name;
+        EXPECT_EQ(kept->Original, File());
+        EXPECT_EQ(kept->KeptAs.parent_path(), World.DataDirectory);
+        EXPECT_EQ(kept->KeptAs.filename().string().rfind("prefs.sqlite.unreadable-", 0), 0u) << kept->KeptAs;
+        EXPECT_EQ(Bytes(kept->KeptAs), content) << name << ": kept as it was";
+        EXPECT_FALSE(store->TakeKeptAside()) << "told once";
+    }
+}
+
+TEST_F(KeyValueStoreTest, AKeptFileIsNeverOverwrittenByTheNextOne) {
+    std::set<fs::path> kept;
+    for (int i = 0; i < 3; ++i) {
+        KeyValueStore::SetCurrent(nullptr);
+        std::ofstream(File(), std::ios::binary) << "broken " << i;
+        auto store = KeyValueStore::OpenIn(World.DataDirectory);
+        kept.insert(store->TakeKeptAside()->KeptAs);
+    }
+    EXPECT_EQ(kept.size(), 3u) << "three breakages within the same second keep three files";
+    std::set<std::string> contents;
+    for (const auto& path : kept) contents.insert(Bytes(path));
+    EXPECT_EQ(contents, (std::set<std::string>{"broken 0", "broken 1", "broken 2"}));
+}
+
+TEST_F(KeyValueStoreTest, AReadOnlyStoreIsRefusedAtOnce) {
+    { Open()->SetString("k", "v"); }
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (::access(File().c_str(), W_OK) == 0) {
+        fs::permissions(File(), fs::perms::owner_all);
+        GTEST_SKIP() << "this user may write to read-only files (root), so the condition can't be made here";
+    }
+    try {
+        KeyValueStore store(File());
+        FAIL() << "a store that can't save was opened";
+    } catch (const Engine::IoException& error) {
+        EXPECT_NE(error.Message().find("read-only"), std::string::npos) << error.Message();
+    }
+    fs::permissions(File(), fs::perms::owner_all);
+}
+
 // ---- a crash at any moment leaves every key with a complete old or new value ------------------
 
 constexpr int KeyCount = 6;

@@ -34,6 +34,29 @@ TEST(RollingFileSink, NamesTheFileAfterTheModuleAndTheUtcStart) {
     start.tm_sec = 9;
     auto time = std::chrono::system_clock::from_time_t(timegm(&start));
     EXPECT_EQ(LogFilePath("/data", "Pendrix", time), fs::path("/data/PendrixLog_2024_01_31_13_05_09.log"));
+    for (const char* prefix : {"../other/", "/abs", ".hidden", "", "a/b"}) {
+        EXPECT_THROW(LogFilePath("/data", prefix, time), Engine::ArgumentException) << prefix;
+    }
+}
+
+TEST(LogCore, AFailingSinkIsReportedOnceAndTheOthersGoOn) {
+    Testing::HeadlessWorld world;
+    struct Broken : ILogSink {
+        void Emit(const LogEvent&) override { throw Engine::IoException("disk full"); }
+    };
+    auto core = std::make_shared<LogCore>(LogLevel::Debug);
+    core->AddSink(std::make_shared<Broken>());
+    auto memory = std::make_shared<MemorySink>();
+    core->AddSink(memory);
+    Logger logger(core, "Test");
+    logger.Information("one");
+    logger.Information("two");
+    EXPECT_EQ(memory->Events.size(), 2u);
+    int reports = 0;
+    for (const auto& entry : world.EngineLogEntries) {
+        reports += entry.Condition.find("A log sink failed") != std::string::npos && entry.Condition.find("disk full") != std::string::npos;
+    }
+    EXPECT_EQ(reports, 1) << "once, with the reason";
 }
 
 TEST(RollingFileSink, WritesOneFormattedLinePerEventWithTheException) {
@@ -65,6 +88,11 @@ TEST(RollingFileSink, StartsAContinuationAtTheSizeLimitAndRetiresOldFiles) {
     std::ofstream(stale) << "stale\n";
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(30));
     std::ofstream(directory / "notes.txt") << "not a log\n";
+    // Names that merely contain "Log_": none of the sink's business, whatever their age.
+    for (const char* foreign : {"MyLog_notes.log", "backupLog_.log", "x Log_2020_01_01_00_00_00.log"}) {
+        std::ofstream(directory / foreign) << "someone else's\n";
+        fs::last_write_time(directory / foreign, fs::file_time_type::clock::now() - std::chrono::hours(30));
+    }
 
     RollingFileOptions options;
     options.FileSizeLimitBytes = 300;
@@ -72,8 +100,9 @@ TEST(RollingFileSink, StartsAContinuationAtTheSizeLimitAndRetiresOldFiles) {
     auto core = std::make_shared<LogCore>(LogLevel::Debug);
     core->AddSink(std::make_shared<RollingFileSink>(path, options));
     EXPECT_FALSE(fs::exists(stale)) << "older than a day";
-    EXPECT_EQ(CountLogFiles(directory), 31u);
+    EXPECT_EQ(CountLogFiles(directory), 31u + 3u) << "31 of its own, and the three foreign ones";
     EXPECT_TRUE(fs::exists(directory / "notes.txt"));
+    EXPECT_TRUE(fs::exists(directory / "MyLog_notes.log"));
 
     Logger logger(core, "Test");
     for (int i = 0; i < 20; ++i) logger.Information("line {Index} with some padding to grow the file", i);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "shell/startup/StartupOptions.h"
+
 #include "core/ModuleInfo.h"
 #include "engine/modules/CodeModules.h"
 #include "engine/resources/TextResources.h"
@@ -25,6 +27,27 @@ TEST(ApplicationSettings, OverridesAndRedaction) {
     for (const char* bad : {"GameId", "=x", "Nope=1", "SendAnalytics=maybe"}) {
         EXPECT_THROW(settings.ApplyOverride(bad), Engine::ArgumentException) << bad;
     }
+}
+
+TEST(ApplicationSettings, AGameIdIsAPlainNameThatCannotReachOutsideTheDataDirectory) {
+    auto settings = ApplicationSettings::Load();
+    for (const char* id : {"Pendrix", "My-Game_1.2", "x"}) {
+        settings.ApplyOverride(std::string("GameId=") + id);
+        EXPECT_EQ(settings.GameId, id);
+    }
+    for (const char* id : {"../other/", "/tmp/abs", ".hidden", "", "a/b", "a\\b", "tab\t", "nul\x01"}) {
+        EXPECT_THROW(settings.ApplyOverride(std::string("GameId=") + id), Engine::ArgumentException) << id;
+        EXPECT_EQ(settings.GameId, "x") << "a refused id changes nothing";
+    }
+}
+
+TEST(StartupOptions, CheckSettingOverridesNamesTheFirstOneThatDoesNotApply) {
+    EXPECT_EQ(App::Runtime::StartupOptions::CheckSettingOverrides({"GameId=Template", "SendAnalytics=true"}), "");
+    EXPECT_NE(App::Runtime::StartupOptions::CheckSettingOverrides({"Nonexistent=1"}).find("Unknown setting 'Nonexistent'"),
+              std::string::npos);
+    EXPECT_NE(App::Runtime::StartupOptions::CheckSettingOverrides({"GameId=Template", "SendAnalytics=banana"}).find("banana"),
+              std::string::npos);
+    EXPECT_NE(App::Runtime::StartupOptions::CheckSettingOverrides({"GameId=../x"}).find("not a plain name"), std::string::npos);
 }
 
 TEST(ApplicationSettings, AMissingResourceFailsTheStart) {

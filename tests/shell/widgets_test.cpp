@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/input/Keyboard.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/tween/TweenManager.h"
@@ -15,7 +16,6 @@
 #include "shell/ui/widgets/WidgetTutorialHand.h"
 #include "shell/ui/widgets/button/WidgetButton.h"
 #include "shell/ui/widgets/slider/WidgetSlider.h"
-#include "shell/ui/widgets/smiles/SmileAnimator.h"
 #include "shell/ui/widgets/smiles/WidgetSmiles.h"
 #include "shell/ui/widgets/toggle/WidgetToggle.h"
 #include "support/sequences/NodwickAnimator.h"
@@ -30,7 +30,13 @@ using App::Runtime::Ui::Widgets::WidgetTutorialHand;
 using App::Runtime::Ui::Widgets::Button::ButtonConfig;
 using App::Runtime::Ui::Widgets::Button::WidgetButton;
 using App::Runtime::Ui::Widgets::Slider::WidgetSlider;
-using App::Runtime::Ui::Widgets::Smiles::SmileAnimator;
+
+// A smile's animator: one state playing a clip of that length.
+void AddSmileAnimator(Engine::SceneObject& smile, float clipLength) {
+    auto controller = std::make_shared<Engine::Animation::AnimatorController>();
+    controller->AddLayer("Base").AddState({.Name = "Smile", .Length = clipLength});
+    smile.AddComponent<Engine::Animation::Animator>(controller);
+}
 using App::Runtime::Ui::Widgets::Smiles::SmileHotkey;
 using App::Runtime::Ui::Widgets::Smiles::WidgetSmiles;
 using App::Runtime::Ui::Widgets::Toggle::WidgetToggle;
@@ -73,7 +79,7 @@ void BuildWidgetsScreen(Engine::SceneObject& root) {
     const KeyCode keys[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
     for (int i = 0; i < 3; ++i) {
         auto* smile = Engine::Ui::CreateUiObject("Smile" + std::to_string(i + 1), smilesObject);
-        smile->AddComponent<SmileAnimator>()->SetCurrentClips(0, {{"Smile", 0.5f * static_cast<float>(i + 1)}});
+        AddSmileAnimator(*smile, 0.5f * static_cast<float>(i + 1));
         hotkeys.emplace_back(smile, keys[i]);
     }
     screen->Smiles = smilesObject->AddComponent<WidgetSmiles>();
@@ -250,7 +256,7 @@ TEST_F(WidgetsTest, SeveralKeysInOneFrameLeaveTheLastOneShown) {
 TEST_F(WidgetsTest, ClosingTheScreenStopsTheHotkeyCheck) {
     // A smile outside the screen, so it outlives the screen's objects.
     auto* outside = Engine::Ui::CreateUiObject("OutsideSmile");
-    outside->AddComponent<SmileAnimator>()->SetCurrentClips(0, {{"Smile", 1.0f}});
+    AddSmileAnimator(*outside, 1.0f);
     auto* smiles = Screen->Smiles;
     smiles->SetTemplateFields({SmileHotkey(outside, KeyCode::Alpha1)});
     Manager->AddInnerView(Screen, smiles);

@@ -1,7 +1,7 @@
 #include "shell/ui/widgets/smiles/WidgetSmiles.h"
 
 #include "engine/loop/FrameLoop.h"
-#include "shell/ui/widgets/smiles/SmileAnimator.h"
+#include "engine/animation/Animator.h"
 
 namespace App::Runtime::Ui::Widgets::Smiles {
 
@@ -23,15 +23,19 @@ void WidgetSmiles::CheckHotkeys() {
         DeactivateAll();
         auto& smile = Engine::Deref(hotkey.SmileObject());
         smile.SetActive(true);
-        const auto& clips = Engine::Deref(smile.GetComponent<SmileAnimator>()).GetCurrentAnimatorClipInfo(0);
-        if (clips.empty()) throw Engine::ArgumentOutOfRangeException("index", "The smile " + smile.Name() + " plays no clip on layer 0");
+        // The clip of the state the animator plays on layer 0 now that the smile is shown.
+        auto& animator = Engine::Deref(smile.GetComponent<Engine::Animation::Animator>());
+        if (!animator.Controller() || animator.LayerCount() == 0) {
+            throw Engine::ArgumentOutOfRangeException("index", "The smile " + smile.Name() + " plays no clip on layer 0");
+        }
+        float clipLength = animator.GetCurrentStateInfo(0).Length;
         // A later press does not withdraw this deactivation.
         Engine::Ref<Engine::SceneObject> smileRef(&smile);
         Engine::Deref(GetTaskAggregator()).LaunchAfterDelay(
             [smileRef] {
                 if (auto* alive = smileRef.Get()) alive->SetActive(false);
             },
-            DelayFromSeconds(clips.front().Length));
+            DelayFromSeconds(clipLength));
     }
 }
 

@@ -11,7 +11,8 @@
 
 namespace App::Runtime::Ui::Widgets::Smiles {
 
-// One smile and its key, set in the template. The object carries a SmileAnimator.
+// One smile and its key, set in the template. The object carries an animator whose current state
+// on layer 0 plays the smile's clip.
 class SmileHotkey {
 public:
     SmileHotkey() = default;
