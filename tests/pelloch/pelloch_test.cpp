@@ -9,7 +9,6 @@
 #include "PellochFixture.h"
 #include "engine/console/DebugConsole.h"
 #include "engine/input/Keyboard.h"
-#include "shell/ui/widgets/smiles/SmileAnimator.h"
 
 namespace {
 

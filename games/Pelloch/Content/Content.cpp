@@ -16,7 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "games/Pelloch/PellochModule.h"
-#include "shell/ui/widgets/smiles/SmileAnimator.h"
+#include "engine/animation/Animator.h"
 
 namespace Games::Pelloch::Content {
 
@@ -193,7 +193,6 @@ void BuildScreen(SceneObject& root) {
 
     auto* panel = Engine::Ui::CreateUiObject("WidgetSmiles", &root);
     Engine::Ui::RectOf(*panel).Stretch({0.3f, 0.74f}, {0.7f, 0.88f});
-    using App::Runtime::Ui::Widgets::Smiles::SmileAnimator;
     using App::Runtime::Ui::Widgets::Smiles::SmileHotkey;
     using Engine::Input::KeyCode;
     const struct {
@@ -210,7 +209,9 @@ void BuildScreen(SceneObject& root) {
         auto* image = object->AddComponent<Engine::Ui::Image>();
         image->SetSprite(MakeFace(smile.Name, smile.Shape));
         image->SetRaycastTarget(false);
-        object->AddComponent<SmileAnimator>()->SetCurrentClips(0, {{smile.Name, 1.5f}});
+        auto controller = std::make_shared<Engine::Animation::AnimatorController>();
+        controller->AddLayer("Base").AddState({.Name = smile.Name, .Length = 1.5f});
+        object->AddComponent<Engine::Animation::Animator>(controller);
         hotkeys.emplace_back(object, smile.Key);
     }
     auto* widget = panel->AddComponent<App::Runtime::Ui::Widgets::Smiles::WidgetSmiles>();
