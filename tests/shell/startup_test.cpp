@@ -11,6 +11,7 @@
 #include "core/aggregators/SubscribeAggregator.h"
 #include "core/aggregators/TaskAggregator.h"
 #include "core/build/CloudBuildInfo.h"
+#include "core/enginetools/bypassers/PhysicsStepBypasser.h"
 #include "core/errors/ErrorHandler.h"
 #include "core/lifecycle/DependencyScope.h"
 #include "core/lifecycle/InitializableContainer.h"
@@ -239,6 +240,9 @@ TEST_F(StartupTest, StartUpRegistersAndBindsTheServicesInOrderAndQuittingEndsThe
     auto* stateObject = FindObject("-ApplicationStateHandler");
     ASSERT_NE(stateObject, nullptr);
     EXPECT_NE(stateObject->GetComponent<Core::Runtime::SystemState::ApplicationStateHandler>(), nullptr);
+    auto* bypasser = stateObject->GetComponent<Core::Runtime::EngineTools::Bypassers::PhysicsStepBypasser>();
+    ASSERT_NE(bypasser, nullptr);
+    EXPECT_EQ(application.TryResolve<Core::Runtime::EngineTools::Bypassers::PhysicsStepBypasser>().get(), bypasser);
     EXPECT_EQ(FindObject("DebugConsole"), nullptr) << "no console without DebugConsoleAvailable";
 
     std::weak_ptr<IInitializable> login = members.back();
