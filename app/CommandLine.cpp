@@ -74,10 +74,8 @@ std::string CommandLine::Usage() {
            "                      or ~/.local/share/gamehost)\n"
            "  --set Field=Value   override a field of ApplicationSettings for this run\n"
            "                      (GameId, DebugConsoleAvailable, SendAnalytics, Attribution.Debug, ...)\n"
-           "  --script FILE       run an automation script (wait, click, tap, drag, move,
-"
-           "                      wheel, key, type, console, pause, resume, lowmemory)
-"
+           "  --script FILE       run an automation script (wait, click, tap, drag, move,\n"
+           "                      wheel, key, type, console, pause, resume, lowmemory)\n"
            "  --seed N            seed the random source, so that a scripted run repeats exactly\n"
            "  --dump-ui FILE      write the view tree as JSON when the run ends\n"
            "  --dump-scene FILE   write the scene objects (path, active, world position, local\n"
