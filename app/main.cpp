@@ -13,6 +13,7 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/base/Random.h"
 #include "engine/console/DebugConsole.h"
+#include "engine/fluids/StableFluids.h"
 #include "engine/log/EngineLog.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/FrameLoop.h"
@@ -75,6 +76,8 @@ int Run(const App::CommandLine& commandLine) {
     App::Runtime::StartupOptions::SetSettingOverrides(commandLine.SettingOverrides);
 
     if (commandLine.Seed) Engine::Random::SeedForTests(*commandLine.Seed);
+    // Nobody looks at a stirred glass in a headless run: its grids run at an eighth of each side.
+    if (commandLine.Headless) Engine::Fluids::StableFluidsSizes::SetDivisor(8);
 
     std::optional<App::Runtime::Automation::AutomationScript> script;
     if (commandLine.ScriptFile) {

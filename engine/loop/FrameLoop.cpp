@@ -53,6 +53,11 @@ World& World::Current() {
 
 World* World::TryCurrent() { return current; }
 
+Signal<>& World::BeforeRender() {
+    static Signal<> signal;
+    return signal;
+}
+
 void World::Tick(float dt) {
     dt = std::max(dt, 0.0f);
     _onFrameStart.Invoke();
@@ -82,6 +87,7 @@ void World::Tick(float dt) {
     _scheduler.RunPhase(Tasks::LoopPhase::BeforeLate, phaseTime);
     _scenes->RunLateUpdate();
     _scheduler.RunPhase(Tasks::LoopPhase::AfterLate, phaseTime);
+    BeforeRender().Invoke();
     _renderer->Render();
     _onFrameRendered.Invoke();
     _scenes->EndOfFrame();

@@ -57,6 +57,9 @@ public:
     Signal<>& OnFrameStart() { return _onFrameStart; }
     // Raised once the frame has been rendered, before deferred destroys and scene loads.
     Signal<>& OnFrameRendered() { return _onFrameRendered; }
+    // Raised in every world's frame just before the renderer draws, headless too: where the
+    // render pipeline's begin-of-frame callback hooks in.
+    static Signal<>& BeforeRender();
 
 private:
     World* _previous;

@@ -24,8 +24,14 @@ size_t Texture::IndexOf(int x, int y) const {
 }
 
 Color32 Texture::GetPixel(int x, int y) const { return _pixels[IndexOf(x, y)]; }
-void Texture::SetPixel(int x, int y, Color32 color) { _pixels[IndexOf(x, y)] = color; }
-void Texture::Fill(Color32 color) { std::fill(_pixels.begin(), _pixels.end(), color); }
+void Texture::SetPixel(int x, int y, Color32 color) {
+    _pixels[IndexOf(x, y)] = color;
+    ++_version;
+}
+void Texture::Fill(Color32 color) {
+    std::fill(_pixels.begin(), _pixels.end(), color);
+    ++_version;
+}
 
 void Texture::SetPixels(std::vector<Color32> pixels) {
     if (pixels.size() != _pixels.size()) {
@@ -34,6 +40,7 @@ void Texture::SetPixels(std::vector<Color32> pixels) {
                                 "pixels");
     }
     _pixels = std::move(pixels);
+    ++_version;
 }
 
 } // namespace Engine::Render

@@ -30,12 +30,16 @@ public:
     // Refused with ArgumentException unless it holds exactly width times height pixels.
     void SetPixels(std::vector<Color32> pixels);
 
+    // Grows with every change, so a backend knows when to upload again.
+    std::uint64_t Version() const { return _version; }
+
 private:
     std::size_t IndexOf(int x, int y) const;
 
     int _width;
     int _height;
     std::vector<Color32> _pixels;
+    std::uint64_t _version = 0;
 };
 
 } // namespace Engine::Render

@@ -266,7 +266,10 @@ struct GlRenderer::State {
     struct CachedTexture {
         GLuint Name = 0;
         std::weak_ptr<const Render::Texture> Source;
+        std::uint64_t Version = ~0ull;
+        int Width = 0, Height = 0;
     };
+    // Mesh textures that are tiled or scrolled repeat; everything else clamps at its edges.
     std::map<const Render::Texture*, CachedTexture> Textures;
 
     GLuint MeshProgram = 0;
@@ -316,11 +319,21 @@ struct GlRenderer::State {
 
     GLuint TextureFor(const std::shared_ptr<const Render::Texture>& texture) {
         auto& cached = Textures[texture.get()];
-        // The address of a destroyed texture can come back for a new one.
-        if (cached.Name && cached.Source.lock() == texture) return cached.Name;
+        // The address of a destroyed texture can come back for a new one; a texture that changed
+        // (a render texture's picture, refreshed every frame) is uploaded again.
+        const bool same = cached.Name && cached.Source.lock() == texture;
+        if (same && cached.Version == texture->Version()) return cached.Name;
         if (!cached.Name) glGenTextures(1, &cached.Name);
         cached.Source = texture;
+        cached.Version = texture->Version();
         glBindTexture(GL_TEXTURE_2D, cached.Name);
+        if (same && cached.Width == texture->Width() && cached.Height == texture->Height()) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->Width(), texture->Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                            texture->Pixels().data());
+            return cached.Name;
+        }
+        cached.Width = texture->Width();
+        cached.Height = texture->Height();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->Pixels().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -724,6 +737,7 @@ struct GlRenderer::State {
                 glDepthMask(GL_TRUE);
                 glBlendFunc(GL_ONE, GL_ZERO);
             }
+            glBindSampler(0, 0);
             DrawBlended(blended, *camera, viewProjection);
             if (!solvers.empty()) DrawSolverParticles(solvers, *camera, viewProjection);
         }
@@ -1121,6 +1135,7 @@ GlRenderer::GlRenderer(std::string fontPath, std::function<void()> present) : _s
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, Tint)));
+
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.WhiteTexture);
