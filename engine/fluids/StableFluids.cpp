@@ -255,6 +255,10 @@ void Jacobi(const KernelContext& context, int channels, const char* bName, const
                 const size_t from = xc, to = static_cast<size_t>(last) * xc;
                 for (size_t i = from; i < to; ++i)
                     o[i] = (row[i - xc] + row[i + xc] + down[i] + up[i] + alpha * bRow[i]) * invBeta;
+            } else if (channels == 1 && xc == 1 && oc == 1) {
+                // Pressure: one channel, its right-hand side the first channel of a wider grid.
+                for (size_t i = 1; i < static_cast<size_t>(last); ++i)
+                    o[i] = (row[i - 1] + row[i + 1] + down[i] + up[i] + alpha * bRow[i * bc]) * invBeta;
             } else {
                 for (int i = 1; i < last; ++i) cell(i, i - 1, i + 1);
             }
