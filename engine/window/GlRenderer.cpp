@@ -269,7 +269,6 @@ struct GlRenderer::State {
         std::uint64_t Version = ~0ull;
         int Width = 0, Height = 0;
     };
-    // Mesh textures that are tiled or scrolled repeat; everything else clamps at its edges.
     std::map<const Render::Texture*, CachedTexture> Textures;
 
     GLuint MeshProgram = 0;
