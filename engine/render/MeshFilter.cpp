@@ -2,6 +2,7 @@
 
 #include <glm/common.hpp>
 
+#include "engine/assets/AssetTypes.h"
 #include "engine/render/Camera.h"
 
 namespace Engine::Render {
@@ -56,6 +57,32 @@ void MeshRenderer::SetMaterial(std::shared_ptr<const Assets::Material> material)
     auto* holder = GetComponent<MeshMaterial>();
     if (!holder) holder = GetSceneObject().AddComponent<MeshMaterial>();
     holder->Material = std::move(material);
+    _ownMaterial.reset();
+}
+
+std::shared_ptr<const Assets::Material> MeshRenderer::SharedMaterial() const {
+    auto* holder = GetComponent<MeshMaterial>();
+    return holder ? holder->Material : nullptr;
+}
+
+bool MeshRenderer::HasOwnMaterial() const {
+    // Someone may have put another material into the slot directly since the copy was made.
+    auto* holder = GetComponent<MeshMaterial>();
+    return _ownMaterial && holder && holder->Material == _ownMaterial;
+}
+
+Assets::Material& MeshRenderer::GetMaterial() {
+    if (HasOwnMaterial()) return *_ownMaterial;
+    auto* holder = GetComponent<MeshMaterial>();
+    if (!holder) holder = GetSceneObject().AddComponent<MeshMaterial>();
+    if (holder->Material) {
+        _ownMaterial = std::make_shared<Assets::Material>(*holder->Material);
+        _ownMaterial->Name = holder->Material->Name + " Instance";
+    } else {
+        _ownMaterial = std::make_shared<Assets::Material>();
+    }
+    holder->Material = _ownMaterial;
+    return *_ownMaterial;
 }
 
 } // namespace Engine::Render

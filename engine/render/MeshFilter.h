@@ -45,6 +45,16 @@ public:
     std::vector<std::shared_ptr<const Assets::Material>> Materials() const;
     // The first of them, given to a MeshMaterial that is added when the object has none.
     void SetMaterial(std::shared_ptr<const Assets::Material> material);
+    // The first material as drawn now: the shared one until GetMaterial made a copy; null without any.
+    std::shared_ptr<const Assets::Material> SharedMaterial() const;
+    // This renderer's own instance of its first material, copied from the shared one at the first
+    // call (a new default one without any), so writes through it reach no other renderer. A
+    // material set afterwards is shared again until the next call.
+    Assets::Material& GetMaterial();
+    bool HasOwnMaterial() const;
+
+private:
+    std::shared_ptr<Assets::Material> _ownMaterial;
 };
 
 } // namespace Engine::Render
