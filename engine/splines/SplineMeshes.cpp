@@ -189,7 +189,9 @@ void SplineMeshBase::OnCreate() {
     auto* filter = object.GetComponent<Render::MeshFilter>();
     if (!filter) filter = object.AddComponent<Render::MeshFilter>();
     if (!object.GetComponent<Render::MeshRenderer>()) object.AddComponent<Render::MeshRenderer>();
-    _mesh = std::make_shared<Render::Mesh>(object.Name() + " spline mesh");
+    // A builder that built the mesh before the component was created (templates and scenes run
+    // OnCreate after their builder) keeps it: a fresh one would stay empty, the spline unchanged.
+    if (!_mesh) _mesh = std::make_shared<Render::Mesh>(object.Name() + " spline mesh");
     filter->SetMesh(_mesh);
 }
 

@@ -8,6 +8,7 @@
 
 #include "support/HeadlessWorld.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/scene/ObjectTemplate.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/splines/Spline.h"
 #include "engine/splines/SplineMeshes.h"
@@ -177,6 +178,28 @@ TEST_F(SplinesTest, ExtrusionSweepsTheProfileWithVAlongTheLengthInTiles) {
     belt->Def.Profile = {{0, 0}};
     EXPECT_THROW(belt->Rebuild(), Engine::ArgumentOutOfRangeException);
     EXPECT_EQ(belt->GetMesh()->VertexCount(), 13 * 3);
+}
+
+// A template's builder may lay the spline and build the mesh before the component's OnCreate
+// runs; the instance keeps that mesh, and a collider made from it shares it.
+TEST_F(SplinesTest, AMeshBuiltInsideATemplateBuilderSurvivesTheComponentsCreation) {
+    Engine::ObjectTemplate belt("Belt", [](Engine::SceneObject& root) {
+        auto* path = Engine::SceneObject::Create("Path", &root);
+        auto* spline = path->AddComponent<Spline>();
+        const std::vector<glm::vec3> points{{0, 0, 0}, {0, 0, 3}};
+        spline->AppendControlPoints(points);
+        auto* extrusion = root.AddComponent<SplineExtrusion>();
+        extrusion->Path = spline;
+        extrusion->Def.Segments = 4;
+        extrusion->Rebuild();
+        EXPECT_EQ(extrusion->GetMesh()->VertexCount(), 5 * 2);
+    });
+    auto* object = belt.Instantiate();
+    auto* extrusion = object->GetComponent<SplineExtrusion>();
+    EXPECT_EQ(object->GetComponent<Engine::Render::MeshFilter>()->SharedMesh(), extrusion->GetMesh());
+    EXPECT_EQ(extrusion->GetMesh()->VertexCount(), 5 * 2);
+    World.Tick(2);
+    EXPECT_EQ(extrusion->BuildCount(), 1) << "nothing changed, so nothing was built again";
 }
 
 // The cream: a tube round the spline, rebuilt only when its points moved and at most once in a
