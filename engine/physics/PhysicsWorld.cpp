@@ -470,6 +470,7 @@ btVector3 BodyInertia(const BodyRecord& body, float mass) {
 } // namespace
 
 void PhysicsWorld::Impl::RebuildBody(BodyRecord& body) {
+    const bool wasKinematic = body.Kinematic;
     RemoveFromWorld(body);
     Rigidbody& owner = *body.Owner;
     btRigidBody& rigid = *body.Body;
@@ -499,7 +500,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& body) {
     Dynamics->addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (body.Kinematic) {
         rigid.forceActivationState(DISABLE_DEACTIVATION);
-    } else if (rigid.getActivationState() == DISABLE_DEACTIVATION) {
+    } else if (wasKinematic || rigid.getActivationState() == DISABLE_DEACTIVATION) {
+        // A body let go (a still kinematic one rests asleep) must start falling at once.
         rigid.forceActivationState(ACTIVE_TAG);
         rigid.activate(true);
     }
@@ -853,6 +855,28 @@ void PhysicsWorld::Impl::CountSlowTime(float step) {
     }
 }
 
+namespace {
+
+// Bullet lets an awake kinematic body wake whatever touches it, every step: a still container
+// would keep the bodies resting in it awake for ever. A kinematic body that did not move since the
+// last step rests asleep (with no velocity) until its transform moves it again.
+void RestStillKinematicBodies(std::map<std::uint64_t, std::unique_ptr<BodyRecord>>& bodies) {
+    for (auto& [serial, body] : bodies) {
+        if (!body->InWorld || !body->Kinematic) continue;
+        btRigidBody& rigid = *body->Body;
+        if (SamePose(rigid.getWorldTransform(), rigid.getInterpolationWorldTransform())) {
+            if (rigid.getActivationState() == ISLAND_SLEEPING) continue;
+            rigid.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            rigid.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            rigid.forceActivationState(ISLAND_SLEEPING);
+        } else if (rigid.getActivationState() != DISABLE_DEACTIVATION) {
+            rigid.forceActivationState(DISABLE_DEACTIVATION);
+        }
+    }
+}
+
+} // namespace
+
 void PhysicsWorld::Impl::Simulate(float step) {
     if (!(step > 0.0f)) throw ArgumentOutOfRangeException("step", "The simulation step must be positive");
     if (InStep) throw InvalidOperationException("Physics can't be simulated from inside its own enter and exit hooks");
@@ -865,6 +889,7 @@ void PhysicsWorld::Impl::Simulate(float step) {
     } scope(InStep);
 
     Sync();
+    RestStillKinematicBodies(Bodies);
     ApplyForces(step);
     PrepareSleepAndSolver();
     Dynamics->stepSimulation(step, 0, step);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
@@ -54,6 +55,33 @@ void VirtualCamera::OnDisable() {
     enabled.erase(std::remove(enabled.begin(), enabled.end(), this), enabled.end());
 }
 
+Transform* VirtualCamera::LookAtTarget() const {
+    auto* object = _lookAt.Get();
+    return object ? &object->GetTransform() : nullptr;
+}
+
+void VirtualCamera::SetLookAtTarget(Transform* target) { _lookAt = target ? &target->GetSceneObject() : nullptr; }
+
+Transform* VirtualCamera::FollowTarget() const {
+    auto* object = _follow.Get();
+    return object ? &object->GetTransform() : nullptr;
+}
+
+void VirtualCamera::SetFollowTarget(Transform* target, glm::vec3 offset) {
+    _follow = target ? &target->GetSceneObject() : nullptr;
+    _followOffset = offset;
+}
+
+void VirtualCamera::UpdatePose() {
+    Transform& self = GetTransform();
+    if (auto* follow = FollowTarget()) self.SetPosition(follow->Position() + _followOffset);
+    if (auto* target = LookAtTarget()) {
+        glm::vec3 toTarget = target->Position() - self.Position();
+        // Standing on the target there is nothing to turn toward.
+        if (glm::dot(toTarget, toTarget) > 1e-10f) self.LookAt(target->Position());
+    }
+}
+
 void CameraBrain::LateUpdate() { Advance(IgnoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 void CameraBrain::Advance(float deltaTime) {
@@ -81,6 +109,7 @@ void CameraBrain::Advance(float deltaTime) {
     }
     if (!chosen) return;
 
+    chosen->UpdatePose();
     Transform& target = chosen->GetTransform();
     if (!_blending) {
         Apply(target.Position(), target.Rotation(), chosen->FieldOfView);

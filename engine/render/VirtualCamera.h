@@ -10,6 +10,8 @@
 #include "engine/base/Signal.h"
 #include "engine/base/TypeName.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Engine::Render {
 
@@ -24,11 +26,27 @@ public:
     // When it was last enabled, to break priority ties in favour of the newest.
     std::uint64_t EnabledOrder() const { return _enabledOrder; }
 
+    // Kept in view: while the camera is shown it turns each frame to look at the target (a kill
+    // camera framing a falling body, say). None: it keeps its own rotation.
+    Transform* LookAtTarget() const;
+    void SetLookAtTarget(Transform* target);
+    // Followed: while shown, the camera stands at the target's position plus the offset (world
+    // axes) each frame. None: it stays where it is.
+    Transform* FollowTarget() const;
+    void SetFollowTarget(Transform* target, glm::vec3 offset = {0.0f, 0.0f, 0.0f});
+    glm::vec3 FollowOffset() const { return _followOffset; }
+    // Places and turns the camera's own transform after its targets; the brain calls it each
+    // frame for the camera it shows, before taking its pose.
+    void UpdatePose();
+
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     std::uint64_t _enabledOrder = 0;
+    Ref<SceneObject> _lookAt;
+    Ref<SceneObject> _follow;
+    glm::vec3 _followOffset{0.0f};
 };
 
 class CameraBrain : public Component {

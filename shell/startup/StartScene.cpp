@@ -9,6 +9,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/startup/AppInitializer.h"
+#include "shell/startup/TouchScaling.h"
 
 namespace App::Runtime {
 
@@ -36,6 +37,7 @@ void BuildStartScene(Engine::Scene&) {
 
     auto* eventSystem = Engine::SceneObject::Create("-EventSystem");
     eventSystem->AddComponent<Engine::Ui::EventSystem>(Engine::World::Current().Touch());
+    eventSystem->AddComponent<TouchScaling>();
 
     initializer->SetDontDestroyObjects({uiRoot, eventSystem});
 }

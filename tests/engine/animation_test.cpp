@@ -11,6 +11,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/AimSolver.h"
 #include "engine/base/Exceptions.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/SceneObject.h"
@@ -507,3 +508,40 @@ TEST(AnimationCurves, APlayingClipMovesTurnsScalesAndTintsItsTargetsAndStopsInPl
 }
 
 } // namespace
+
+TEST(AimSolverTest, TurnsTheAimingTransformTowardTheTargetByItsWeightWithoutAddingUp) {
+    Testing::HeadlessWorld world;
+    auto* body = SceneObject::Create("body");
+    auto* gun = SceneObject::Create("gun", body);
+    auto* target = SceneObject::Create("target");
+    target->GetTransform().SetPosition({10, 0, 0});
+    auto* solver = body->AddComponent<AimSolver>();
+    solver->SetAimTransform(&gun->GetTransform());
+    solver->SetTarget(&target->GetTransform());
+    auto forward = [gun] { return gun->GetTransform().Forward(); };
+
+    solver->SetWeight(0.0f);
+    world.Tick(1, 0.1f);
+    EXPECT_NEAR(forward().z, 1.0f, 1e-4f) << "weight 0 keeps the animated pose";
+
+    solver->SetWeight(1.0f);
+    world.Tick(3, 0.1f);
+    EXPECT_NEAR(forward().x, 1.0f, 1e-4f);
+
+    // Half the weight, half the turn, frame after frame: the solve starts from the animated pose.
+    solver->SetWeight(0.5f);
+    world.Tick(3, 0.1f);
+    EXPECT_NEAR(std::atan2(forward().x, forward().z), std::acos(-1.0f) / 4.0f, 1e-3f);
+
+    // The body turning carries the animated pose along; the weight is clamped.
+    body->GetTransform().SetEulerAngles({0, 180, 0});
+    solver->SetWeight(7.0f);
+    EXPECT_EQ(solver->Weight(), 1.0f);
+    world.Tick(1, 0.1f);
+    EXPECT_NEAR(forward().x, 1.0f, 1e-4f);
+    solver->SetWeight(0.0f);
+    world.Tick(1, 0.1f);
+    EXPECT_NEAR(forward().z, -1.0f, 1e-4f);
+
+    EXPECT_NEAR((LookRotation({0, 5, 0}) * glm::vec3(0, 0, 1)).y, 1.0f, 1e-4f) << "straight up still has a rotation";
+}

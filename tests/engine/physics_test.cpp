@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/ActiveRagdoll.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Layers.h"
 #include "engine/scene/Scene.h"
@@ -395,6 +396,90 @@ TEST_F(PhysicsTest, BodySleepsAfterItsOwnTimeBelowTheThreshold) {
     EXPECT_LE(quick * Step, 0.25f + 0.2f);
     EXPECT_GE(slow * Step, 3.0f);
     EXPECT_LE(slow * Step, 3.0f + 0.2f);
+}
+
+TEST_F(PhysicsTest, BodyRestingInAStillKinematicContainerSleepsAndWakesWhenItMoves) {
+    // A cup: a kinematic body whose floor and walls are child colliders, a box resting inside.
+    auto* cup = SceneObject::Create("cup");
+    auto* cupBody = cup->AddComponent<Rigidbody>();
+    cupBody->SetIsKinematic(true);
+    auto addPart = [cup](const char* name, glm::vec3 centre, glm::vec3 size) {
+        auto* part = SceneObject::Create(name, cup);
+        part->GetTransform().SetLocalPosition(centre);
+        part->AddComponent<BoxCollider>(size);
+    };
+    addPart("floor", {0, -0.1f, 0}, {3, 0.2f, 3});
+    addPart("left", {-1.6f, 1, 0}, {0.2f, 2, 3});
+    addPart("right", {1.6f, 1, 0}, {0.2f, 2, 3});
+    auto* box = Box("box", {0, 0.5f, 0});
+    auto* body = box->AddComponent<Rigidbody>();
+    body->SetSleepTime(0.25f);
+    int asleepAt = -1;
+    for (int step = 1; step <= 100 && asleepAt < 0; ++step) {
+        Steps(1);
+        if (body->IsSleeping()) asleepAt = step;
+    }
+    ASSERT_GT(asleepAt, 0) << "the still cup kept the box awake";
+    EXPECT_LE(asleepAt * Step, 0.25f + 0.2f);
+    EXPECT_EQ(cupBody->Velocity(), glm::vec3(0.0f));
+
+    // Carried away, the cup wakes the box and takes it along; standing still again, both rest.
+    for (int i = 1; i <= 10; ++i) {
+        cup->GetTransform().SetPosition({0.02f * static_cast<float>(i), 0, 0});
+        Steps(1);
+        EXPECT_FALSE(body->IsSleeping()) << "step " << i;
+    }
+    EXPECT_NEAR(cupBody->Velocity().x, 0.02f / Step, 0.01f);
+    EXPECT_GT(box->GetTransform().Position().x, 0.05f);
+    Steps(40);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_TRUE(cupBody->IsSleeping());
+
+    // Let go, a resting kinematic body falls at once, without a push.
+    cupBody->SetIsKinematic(false);
+    Steps(5);
+    EXPECT_LT(cup->GetTransform().Position().y, -0.01f);
+}
+
+TEST_F(PhysicsTest, RagdollBonesFollowTheirBodyUntilKilledThenFallTakingThatFramesImpulse) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* figure = SceneObject::Create("figure");
+    figure->GetTransform().SetPosition({0, 0.2f, 0});
+    auto* ragdoll = figure->AddComponent<ActiveRagdoll>();
+    auto bone = [figure](const char* name, glm::vec3 local, glm::vec3 size) {
+        auto* object = SceneObject::Create(name, figure);
+        object->GetTransform().SetLocalPosition(local);
+        object->AddComponent<BoxCollider>(size);
+        return object->AddComponent<Rigidbody>();
+    };
+    auto* hips = bone("Hips", {0, 1.0f, 0}, {0.5f, 0.3f, 0.3f});
+    auto* chest = bone("Chest", {0, 1.6f, 0}, {0.5f, 0.6f, 0.3f});
+    auto* head = bone("Head", {0, 2.2f, 0}, {0.3f, 0.3f, 0.3f});
+    ragdoll->AddBone(*hips);
+    ragdoll->AddBone(*chest, hips);
+    ragdoll->AddBone(*head, chest);
+    ASSERT_EQ(ragdoll->Bones().size(), 3u);
+    EXPECT_TRUE(head->IsKinematic());
+
+    // Alive: carried by the figure, deaf to pushes.
+    Steps(10);
+    figure->GetTransform().SetPosition({1, 0.2f, 0});
+    head->AddForce({0, 0, 50}, ForceMode::Impulse);
+    Steps(5);
+    EXPECT_NEAR(head->GetTransform().Position().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(head->GetTransform().Position().z, 0.0f, 1e-4f);
+
+    // Killed, the impulse given in the same frame throws the head; the bones stay joined and lie down.
+    ragdoll->Kill();
+    ragdoll->Kill();
+    EXPECT_TRUE(ragdoll->IsDead());
+    head->AddForceAtPosition({0, 0, 8}, head->GetTransform().Position(), ForceMode::Impulse);
+    Steps(1);
+    EXPECT_FALSE(head->IsKinematic());
+    EXPECT_GT(head->Velocity().z, 1.0f);
+    Steps(150);
+    EXPECT_LT(head->GetTransform().Position().y, 1.0f) << "the body went limp";
+    EXPECT_LT(glm::distance(head->GetTransform().Position(), chest->GetTransform().Position()), 1.0f) << "joined";
 }
 
 TEST_F(PhysicsTest, SolverIterationsArePerBodyAndCheckedAtOne) {

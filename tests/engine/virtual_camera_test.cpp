@@ -156,3 +156,31 @@ TEST(VirtualCameraTest, AnInterruptedBlendContinuesFromWhereTheCameraIs) {
     EXPECT_FALSE(rig.Brain->IsBlending()) << "a blend time of 0 cuts";
     ExpectNear(rig.Position(), {10, 0, 0});
 }
+
+TEST(VirtualCameraTest, KeepsItsLookAtTargetInViewAndStandsAtItsFollowPoint) {
+    Rig rig;
+    auto* target = SceneObject::Create("target");
+    target->GetTransform().SetPosition({0, 0, 10});
+    auto* watcher = rig.Add("watcher", 5, {0, 0, 0});
+    watcher->SetLookAtTarget(&target->GetTransform());
+    rig.Tick();
+    ExpectNear(rig.Real->GetTransform().Forward(), {0, 0, 1});
+
+    // The target moves: the camera turns after it from where it stands.
+    target->GetTransform().SetPosition({10, 0, 0});
+    rig.Tick();
+    ExpectNear(rig.Position(), {0, 0, 0});
+    ExpectNear(rig.Real->GetTransform().Forward(), {1, 0, 0});
+
+    // Following, it stands off the target by the offset and still looks at it.
+    watcher->SetFollowTarget(&target->GetTransform(), {0, 0, -4});
+    rig.Tick();
+    ExpectNear(rig.Position(), {10, 0, -4});
+    ExpectNear(rig.Real->GetTransform().Forward(), {0, 0, 1});
+
+    // A target that is gone leaves the camera where it was.
+    Engine::DestroyImmediate(target);
+    rig.Tick();
+    EXPECT_EQ(watcher->LookAtTarget(), nullptr);
+    ExpectNear(rig.Position(), {10, 0, -4});
+}

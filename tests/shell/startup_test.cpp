@@ -44,7 +44,9 @@
 #include "shell/startup/AppInitializer.h"
 #include "shell/startup/AppManager.h"
 #include "shell/startup/HostReport.h"
+#include "engine/ui/Canvas.h"
 #include "shell/startup/StartScene.h"
+#include "shell/startup/TouchScaling.h"
 #include "shell/startup/StartupOptions.h"
 #include "shell/ui/SystemTemplates.h"
 #include "support/HeadlessWorld.h"
@@ -278,6 +280,20 @@ TEST_F(StartupTest, TheConsoleObjectAndTheShellCommandsOutliveTheStartScene) {
     for (auto* object : Engine::SceneManager::Current().AllObjects(true)) consoles += object->Name() == "DebugConsole";
     EXPECT_EQ(consoles, 1) << "the restart replaced the console object instead of adding one";
     EXPECT_NE(Engine::Console::DebugConsole::Instance().Find("Restart"), nullptr);
+}
+
+TEST_F(StartupTest, TheTouchScalingFactorFollowsTheScreenSizeFromTheStart) {
+    Start({});
+    auto& touch = Engine::World::Current().Touch();
+    EXPECT_FLOAT_EQ(touch.ScalingFactor(), 1.0f) << "the headless screen is the reference screen";
+    const glm::vec2 before = Engine::Ui::CanvasScreen::Size();
+    Engine::Ui::CanvasScreen::SetSize({540.0f, 960.0f});
+    EXPECT_FLOAT_EQ(touch.ScalingFactor(), 2.0f);
+    // A wide screen is short of the reference in its height.
+    Engine::Ui::CanvasScreen::SetSize({1920.0f, 1080.0f});
+    EXPECT_FLOAT_EQ(touch.ScalingFactor(), 1920.0f / 1080.0f);
+    Engine::Ui::CanvasScreen::SetSize(before);
+    EXPECT_FLOAT_EQ(App::Runtime::TouchScaling::FactorFor({0.0f, 0.0f}), 1.0f);
 }
 
 TEST_F(StartupTest, ARestartAfterAFailingModuleEndBringsTheLoginBack) {
