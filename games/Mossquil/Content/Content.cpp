@@ -190,7 +190,7 @@ void BuildVehicle(SceneObject& root, const VehicleLook& look) {
     sucker->AddComponent<Engine::BoxCollider>(glm::vec3(2.4f, 1.4f, 1.8f) * s)->SetIsTrigger(true);
     auto* trigger = sucker->AddComponent<TriggerBypasser>();
 
-    auto* beam = AddMesh(*model, "SuctionBeam", BoxMesh({0.0f, 0.25f, 1.75f}, {1.4f, 0.3f, 1.1f}, Color(0.85f, 0.95f, 1.0f, 0.35f)));
+    auto* beam = AddMesh(*model, "SuctionBeam", BoxMesh({0.0f, 0.25f, 1.75f}, {1.4f, 0.3f, 1.1f}, Color(0.75f, 0.92f, 1.0f, 0.55f)));
     auto* beamRenderer = beam->GetComponent<Engine::Render::MeshRenderer>();
 
     auto* particlesObject = SceneObject::Create("SuctionParticles", &root);
@@ -199,7 +199,7 @@ void BuildVehicle(SceneObject& root, const VehicleLook& look) {
     auto* particles = particlesObject->AddComponent<Engine::Particles::ParticleSystem>();
     particles->Main().StartLifetime = {0.25f, 0.4f};
     particles->Main().StartSpeed = {3.0f * s, 4.0f * s};
-    particles->Main().StartSize = {0.06f * s, 0.12f * s};
+    particles->Main().StartSize = {0.1f * s, 0.18f * s};
     particles->Main().StartColor = {Color::White(), Color::FromBytes(200, 220, 235)};
     particles->Emission().RateOverTime = 40.0f;
     particles->Shape().Radius = 0.7f * s;
