@@ -269,6 +269,42 @@ TEST_F(JorrinPlayTest, KeyQStartsEveryListedParticleSystem) {
     for (const auto& system : Provider().ParticleSystems()) EXPECT_TRUE(system->IsPlaying());
 }
 
+// The sector sets driven through the triggers' own events: a piece counts once per sector it lies
+// in with that sector's colour, stops counting when it leaves, and a piece of another colour
+// changes nothing either way.
+TEST_F(JorrinPlayTest, APieceCountsInEverySectorOfItsColourThatItLiesIn) {
+    Shell.Store->SetString(Key(), R"({"PrivacyPolicy": {"IsPrivacyPolicyConfirmed": true}, "Tutorial": {"IsTutorialCompleted": true},
+        "Progress": {"Level": 1, "InVirtualMode": false, "VirtualLevel": 0}})");
+    LaunchAndStart();
+    Frames(2);
+    ASSERT_EQ(SceneBuild().GoForm()->Name(), "StarForm");
+    auto& collectors = SceneBuild().GoForm()->GetComponent<Jr::Behaviours::FormBehaviour>()->Collectors();
+    // Far above the form, so no physics contact interferes.
+    auto& yellow = SceneBuild().BuildBall({0.0f, 50.0f, 0.0f}, "Yellow", Engine::Color::White());
+    auto& orange = SceneBuild().BuildBall({2.0f, 50.0f, 0.0f}, "Orange", Engine::Color::White());
+    auto& yellowCollider = *yellow.GetComponent<Engine::Collider>();
+    auto& orangeCollider = *orange.GetComponent<Engine::Collider>();
+
+    // Sectors 0 and 2 want yellow, sector 1 orange.
+    collectors[0]->OnEnter().Invoke(yellowCollider);
+    collectors[2]->OnEnter().Invoke(yellowCollider);
+    collectors[2]->OnEnter().Invoke(yellowCollider);
+    collectors[0]->OnEnter().Invoke(orangeCollider);
+    EXPECT_EQ(Completion().CollidersInSector(0), 1u);
+    EXPECT_EQ(Completion().CollidersInSector(1), 0u);
+    EXPECT_EQ(Completion().CollidersInSector(2), 1u) << "once, however often it enters";
+    collectors[0]->OnExit().Invoke(orangeCollider);
+    EXPECT_EQ(Completion().CollidersInSector(0), 1u) << "a piece of another colour leaving changes nothing";
+    collectors[0]->OnExit().Invoke(yellowCollider);
+    EXPECT_EQ(Completion().CollidersInSector(0), 0u);
+    EXPECT_EQ(Completion().CollidersInSector(2), 1u);
+
+    // A restart starts every set empty.
+    LevelChanging().RestartLevel();
+    EXPECT_EQ(Completion().CollidersInSector(2), 0u);
+    EXPECT_EQ(Completion().LevelCompletionPercent(), 0);
+}
+
 // ---- privacy gate and soft tutorial -----------------------------------------------------------
 
 TEST_F(JorrinPlayTest, TheSoftTutorialFollowsThePrivacyGateAndEndsAtTheFirstTouch) {
