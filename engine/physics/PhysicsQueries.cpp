@@ -46,11 +46,43 @@ struct NearestOnShape : btCollisionWorld::RayResultCallback {
 
 enum class Analytic { NotRound, Miss, Hit };
 
-// Spheres and capsules are met exactly rather than through Bullet's iterative cast, which stops a
-// little short of round surfaces. The ray is in the shape's frame, direction of unit length; like
-// Bullet's casts, a ray from inside does not hit.
+// A box met exactly: Bullet's cast counts a ray that starts within the box's margin, just outside
+// its face, as starting inside, so short rays stepped up to a face (a slow bullet) never hit it.
+Analytic RayBox(const btBoxShape& box, btVector3 origin, btVector3 direction, float length, float& distance, btVector3& normal) {
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    if (std::abs(origin.x()) <= half.x() && std::abs(origin.y()) <= half.y() && std::abs(origin.z()) <= half.z()) return Analytic::Miss;
+    float enter = 0.0f;
+    float leave = length;
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(direction[axis]) < 1e-12f) {
+            if (std::abs(origin[axis]) > half[axis]) return Analytic::Miss;
+            continue;
+        }
+        float near = (-half[axis] - origin[axis]) / direction[axis];
+        float far = (half[axis] - origin[axis]) / direction[axis];
+        if (near > far) std::swap(near, far);
+        if (near > enter) {
+            enter = near;
+            enterAxis = axis;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return Analytic::Miss;
+    }
+    if (enterAxis < 0) return Analytic::Miss;
+    distance = enter;
+    normal = btVector3(0.0f, 0.0f, 0.0f);
+    normal[enterAxis] = direction[enterAxis] > 0.0f ? -1.0f : 1.0f;
+    return Analytic::Hit;
+}
+
+// Spheres, capsules and boxes are met exactly rather than through Bullet's iterative cast, which
+// stops a little short of round surfaces. The ray is in the shape's frame, direction of unit
+// length; like Bullet's casts, a ray from inside does not hit.
 Analytic RayRound(const btCollisionShape& shape, btVector3 origin, btVector3 direction, float length, float& distance,
                   btVector3& normal) {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return RayBox(static_cast<const btBoxShape&>(shape), origin, direction, length, distance, normal);
     float radius = 0.0f;
     float half = 0.0f;
     int axis = 1;

@@ -47,7 +47,7 @@ foreach(expected [=["EventName":"ConfirmPrivacyPolicy"]=] [=["EventName":"Test"]
   endif()
 endforeach()
 ]==])
-add_test(NAME app_vextrane_play COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_vextrane_play -DFRAMES=700
+add_test(NAME app_vextrane_play COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/app_vextrane_play -DFRAMES=850
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/app/vextrane_play.script
          "-DARGS=--seed\;7\;--set\;GameId=Vextrane\;--set\;SendAnalytics=true\;--set\;DebugConsoleAvailable=true"
          "-DEXPECT_LAYER_VIEW=Screen:ScreenVextrane"

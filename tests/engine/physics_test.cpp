@@ -195,6 +195,24 @@ TEST_F(PhysicsTest, RaycastsMeetRoundShapesOnTheirSurface) {
     EXPECT_FALSE(Physics::Raycast(Ray{{3, 0.5f, 0}, {0, 1, 0}}, hit)) << "not from inside";
 }
 
+TEST_F(PhysicsTest, ShortRaysSteppedUpToABoxHitItsFaceEvenFromJustOutside) {
+    // A slow bullet casts short rays laid end to end; one starts a hair before the face, within
+    // the margin Bullet keeps inside a box, and must still hit it.
+    auto* box = Box("box", {0, 0, 10}, {1, 1, 0.3f});
+    RaycastHit hit;
+    for (float gap : {0.001f, 0.005f, 0.02f}) {
+        ASSERT_TRUE(Physics::Raycast(Ray{{0.1f, 0.2f, 9.85f - gap}, {0, 0, 1}}, hit, 0.04f)) << "from " << gap << " before the face";
+        EXPECT_NEAR(hit.Distance, gap, 1e-4f);
+        EXPECT_NEAR(hit.Normal.z, -1.0f, 1e-4f);
+    }
+    box->GetTransform().SetEulerAngles({0, 30, 0});
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit));
+    EXPECT_NEAR(hit.Distance, 10.0f - 0.15f / std::cos(glm::radians(30.0f)), 2e-3f) << "on the turned face";
+    EXPECT_NEAR(glm::dot(hit.Normal, -box->GetTransform().Forward()), 1.0f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, 10}, {0, 0, 1}}, hit)) << "not from inside";
+    EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit, 9.0f)) << "not beyond the length";
+}
+
 TEST_F(PhysicsTest, RaycastHitNamesTheChildColliderAndItsBody) {
     auto* body = SceneObject::Create("body");
     body->AddComponent<Rigidbody>()->SetUseGravity(false);

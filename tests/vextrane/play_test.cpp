@@ -89,7 +89,7 @@ TEST_F(VextranePlayTest, AShotKillsTheEnemyInSightThroughSlowMotionSteeringAndTh
     // The kill camera frames the mean head of the killed enemy and of the one behind it on the
     // line, which is listed once for each of its colliders the line meets.
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].KilledTarget.Get(), &target);
+    EXPECT_EQ(hits[0].KilledTarget.Get(), &target) << hits[0].KilledTarget.Get()->GetSceneObject().Name();
     ASSERT_FALSE(hits[0].PotentialTargets.empty());
     glm::vec3 sum = target.TransformHead().Position();
     for (const auto& potential : hits[0].PotentialTargets) {

@@ -468,6 +468,9 @@ Engine::SceneObject* ControlBulletLogic::Spawn() {
     object->GetTransform().SetRotation(eye.Rotation());
     auto* bullet = object->GetComponent<Behaviours::PlayerBulletBehaviour>();
     if (!bullet) throw Engine::InvalidOperationException("The Bullet template has no PlayerBulletBehaviour");
+    // A new flight starts straight: a turn left from a finger held through the last kill is not
+    // the player's steering of this one.
+    _delta = glm::vec2(0.0f);
     const std::uint64_t flight = ++_flights;
     Engine::Ref<Behaviours::PlayerBulletBehaviour> ref(bullet);
     _taskAggregator->LaunchTask(
