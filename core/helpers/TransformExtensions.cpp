@@ -30,4 +30,13 @@ void TransformExtensions::DestroyChildren(Engine::Transform& parent, bool immedi
     }
 }
 
+void TransformExtensions::SetTransformAfterOrBefore(Engine::Transform& current, Engine::Transform& target, bool isBefore) {
+    if (current.Parent() != target.Parent()) current.SetParent(target.Parent(), true);
+    int t = target.GetSiblingIndex();
+    int c = current.GetSiblingIndex();
+    int wanted = isBefore ? t - 1 : t + 1;
+    if (wanted == c) return;
+    current.SetSiblingIndex((isBefore && t < c) || (!isBefore && c < t) ? t : wanted);
+}
+
 } // namespace Core::Runtime::Helpers

@@ -13,6 +13,10 @@ public:
     // (2.5 gives 2, 3.5 gives 4); with includeChildren every descendant too.
     static void RoundPosition(Engine::Transform& transform, bool includeChildren);
 
+    // Moves current directly before (or after) target among target's siblings, into target's
+    // parent first (keeping its world position) when it is elsewhere.
+    static void SetTransformAfterOrBefore(Engine::Transform& current, Engine::Transform& target, bool isBefore);
+
     // Destroys every child of parent, the last first: at once, or at the end of the frame.
     static void DestroyChildren(Engine::Transform& parent, bool immediately);
 

@@ -54,6 +54,7 @@ GAMEHOST_EXCEPTION(InvalidCastException, SystemException, "Engine.InvalidCastExc
 GAMEHOST_EXCEPTION(NotSupportedException, SystemException, "Engine.NotSupportedException");
 GAMEHOST_EXCEPTION(FormatException, SystemException, "Engine.FormatException");
 GAMEHOST_EXCEPTION(IoException, SystemException, "Engine.IOException");
+GAMEHOST_EXCEPTION(OverflowException, SystemException, "Engine.OverflowException");
 
 class ArgumentException : public SystemException {
 public:

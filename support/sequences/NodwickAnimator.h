@@ -58,4 +58,4 @@ private:
 
 } // namespace NodwickAnimations
 
-GAMEHOST_TYPE_NAME(NodwickAnimations::NodwickAnimator, "NodwickAnimations.NodwickAnimator", "NodwickAnimator");
+GAMEHOST_TYPE_NAME(NodwickAnimations::NodwickAnimator, "NodwickAnimations.NodwickAnimator", "NodwickAnimations.Runtime");

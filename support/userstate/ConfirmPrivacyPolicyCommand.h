@@ -25,6 +25,6 @@ private:
 } // namespace UserStateCore::Runtime::Commands
 
 GAMEHOST_TYPE_NAME(UserStateCore::Runtime::Commands::ConfirmPrivacyPolicyCommand,
-                   "UserStateCore.Runtime.Commands.ConfirmPrivacyPolicyCommand", "UserStateCore");
+                   "UserStateCore.Runtime.Commands.ConfirmPrivacyPolicyCommand", "UserStateCore.Runtime");
 GAMEHOST_TYPE_NAME(UserStateCore::Runtime::Commands::ConfirmPrivacyPolicyCommandArgs,
-                   "UserStateCore.Runtime.Commands.ConfirmPrivacyPolicyCommand.Args", "UserStateCore");
+                   "UserStateCore.Runtime.Commands.ConfirmPrivacyPolicyCommand.Args", "UserStateCore.Runtime");

@@ -22,4 +22,4 @@ private:
 } // namespace UserStateCore::Runtime::Controller
 
 GAMEHOST_TYPE_NAME(UserStateCore::Runtime::Controller::PrivacyPolicyController,
-                   "UserStateCore.Runtime.Controller.PrivacyPolicyController", "UserStateCore");
+                   "UserStateCore.Runtime.Controller.PrivacyPolicyController", "UserStateCore.Runtime");

@@ -16,4 +16,4 @@ struct PrivacyPolicyState {
 } // namespace UserStateCore::Runtime::State
 
 GAMEHOST_TYPE_NAME(UserStateCore::Runtime::State::PrivacyPolicyState, "UserStateCore.Runtime.State.PrivacyPolicyState",
-                   "UserStateCore");
+                   "UserStateCore.Runtime");

@@ -74,6 +74,6 @@ private:
 
 } // namespace UserStateCore::Runtime
 
-GAMEHOST_TYPE_NAME(UserStateCore::Runtime::IUserState, "UserStateCore.Runtime.IUserState", "UserStateCore");
+GAMEHOST_TYPE_NAME(UserStateCore::Runtime::IUserState, "UserStateCore.Runtime.IUserState", "UserStateCore.Runtime");
 GAMEHOST_TYPE_NAME(UserStateCore::Runtime::BaseUserStateCommandArgs, "UserStateCore.Runtime.BaseUserStateCommandArgs",
-                   "UserStateCore");
+                   "UserStateCore.Runtime");

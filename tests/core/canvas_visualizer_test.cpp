@@ -4,6 +4,7 @@
 
 #include "core/ui/UiManager.h"
 #include "core/ui/canvas/CanvasVisualizer.h"
+#include "core/helpers/TransformExtensions.h"
 #include "core/ui/canvas/GameCanvasScaler.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -174,14 +175,14 @@ TEST(SetTransformAfterOrBefore, MovesNextToTheTarget) {
         for (int i = 0; i < 7; ++i) children.push_back(Engine::SceneObject::Create(std::to_string(i), parent));
         auto& current = children[static_cast<size_t>(c.Current)]->GetTransform();
         auto& target = children[static_cast<size_t>(c.Target)]->GetTransform();
-        Core::Runtime::Ui::CanvasVisualizer::CanvasVisualizer::SetTransformAfterOrBefore(current, target, c.IsBefore);
+        Core::Runtime::Helpers::TransformExtensions::SetTransformAfterOrBefore(current, target, c.IsBefore);
         EXPECT_EQ(current.GetSiblingIndex(), c.ExpectedCurrent) << c.Current << "->" << c.Target;
         EXPECT_EQ(target.GetSiblingIndex(), c.ExpectedTarget) << c.Current << "->" << c.Target;
     }
     auto* other = Engine::SceneObject::Create("other");
     auto* a = Engine::SceneObject::Create("a");
     auto* b = Engine::SceneObject::Create("b", other);
-    Core::Runtime::Ui::CanvasVisualizer::CanvasVisualizer::SetTransformAfterOrBefore(a->GetTransform(), b->GetTransform(), true);
+    Core::Runtime::Helpers::TransformExtensions::SetTransformAfterOrBefore(a->GetTransform(), b->GetTransform(), true);
     EXPECT_EQ(a->Parent(), other);
     EXPECT_EQ(a->GetTransform().GetSiblingIndex(), 0);
 }
@@ -199,8 +200,18 @@ TEST(GameCanvasScaler, FitsTheReferenceResolutionIntoTheScreen) {
         Engine::Ui::CanvasScreen::SetSize(screen);
         world.Tick();
         EXPECT_FLOAT_EQ(canvas->ScaleFactor(), factor);
+        EXPECT_FLOAT_EQ(root->GetComponent<GameCanvasScaler>()->Scale(), factor);
     }
-    root->GetComponent<GameCanvasScaler>()->SetEnabled(false);
+    // The direct setters reach the canvas; the next frame applies the reference values again.
+    auto* scaler = root->GetComponent<GameCanvasScaler>();
+    scaler->SetScaleFactor(2.0f);
+    scaler->SetReferencePixelsPerUnit(50.0f);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.0f);
+    EXPECT_FLOAT_EQ(canvas->ReferencePixelsPerUnit(), 50.0f);
+    world.Tick();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.28125f);
+    EXPECT_FLOAT_EQ(canvas->ReferencePixelsPerUnit(), 100.0f);
+    scaler->SetEnabled(false);
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
 }
 

@@ -164,6 +164,17 @@ TEST_F(SkeletonUserStateTest, EachCommandWritesOnceAndAFailedOneLeavesTheRecordA
     EXPECT_EQ(stored["Tutorial"]["IsTutorialCompleted"], true);
 }
 
+// A stored counter at the end of its type: the change is refused and the record stays as it was.
+TEST_F(SkeletonUserStateTest, ALevelChangePastTheLargestStoredCountFailsAndChangesNothing) {
+    StoreRecord(R"({"Progress": {"Level": 3, "InVirtualMode": true, "VirtualLevel": 2147483647}})");
+    auto entry = Launch();
+    const std::string before = StoredRecord();
+    EXPECT_THROW(Commands()->ExecuteChangeLevelCommand(), Engine::OverflowException);
+    EXPECT_EQ(Progress()->VirtualLevel(), 2147483647);
+    EXPECT_TRUE(Progress()->InVirtualMode());
+    EXPECT_EQ(StoredRecord(), before);
+}
+
 TEST(SkeletonStoredLevelTest, AStoredLevelNoLevelCanBeReadForIsRepairedWithAWarning) {
     using Controller = Tpl::UserState::Controller::UserStateController;
     struct Case {

@@ -276,3 +276,31 @@ TEST_F(PendrixPlayTest, TheCoinCounterCountsUpAndATwoChangeRunEndsOnTheNewestAmo
 }
 
 } // namespace
+
+// Each slot marks the centre of its footprint half a box height above the box, on a grid centred
+// on the box with x toward +X and y toward -Z; checked for every footprint of the second level.
+TEST_F(PendrixPlayTest, SlotsStandOverTheCentreOfTheirFootprintOnTheBoxGrid) {
+    StartWithoutTutorialDialog();
+    ToSecondLevel();
+    const auto& game = Defs().Game;
+    const float h = Defs().LunchBoxes.LunchBoxHeight;
+    const glm::vec3 p = Scene().CurrentLunchBox().Box->GetTransform().Position();
+    const float l0 = static_cast<float>(Placing().Occupied().size());
+    const float l1 = static_cast<float>(Placing().Occupied().front().size());
+    for (int basket : {0, 1, 2}) {
+        SCOPED_TRACE(basket);
+        ClickBasket(basket);
+        const glm::vec2 size = ItemSizeTools::GetSize(Placing().GetItemDefFromBasketIndex(basket).Size);
+        ASSERT_FALSE(Placing().Slots().Slots().empty());
+        for (const auto& slot : Placing().Slots().Slots()) {
+            const glm::vec2 start = slot.Start;
+            const glm::vec3 expected{p.x + (game.SlotSizeX * start.x + game.SlotSizeX * size.x * 0.5f - game.SlotSizeX * l0 * 0.5f),
+                                     p.y + h * 0.5f,
+                                     p.z + (game.SlotSizeY * l1 * 0.5f - (game.SlotSizeY * start.y + game.SlotSizeY * size.y * 0.5f))};
+            const glm::vec3 actual = slot.SlotObject->GetTransform().Position();
+            EXPECT_NEAR(actual.x, expected.x, 1e-4f) << start.x << "," << start.y;
+            EXPECT_NEAR(actual.y, expected.y, 1e-4f) << start.x << "," << start.y;
+            EXPECT_NEAR(actual.z, expected.z, 1e-4f) << start.x << "," << start.y;
+        }
+    }
+}

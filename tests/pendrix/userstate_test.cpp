@@ -123,6 +123,17 @@ TEST_F(PendrixUserStateTest, AfterTheLastAuthoredStageEveryStageChangeStoresANew
     EXPECT_EQ(State()->Currency()->SoftAmount(), 64);
 }
 
+// A stored counter at the end of its type: the change is refused and the record stays as it was.
+TEST_F(PendrixUserStateTest, AStageChangePastTheLargestStoredCountFailsAndChangesNothing) {
+    StoreRecord(R"({"Currency": {"SoftAmount": 5}, "Progress": {"Stage": 3, "InVirtualMode": true, "VirtualStage": 2147483647}})");
+    Launch();
+    const std::string before = StoredRecord();
+    EXPECT_THROW(Commands()->ExecuteChangeStageCommand(), Engine::OverflowException);
+    EXPECT_EQ(Progress().VirtualStage(), 2147483647);
+    EXPECT_EQ(State()->Currency()->SoftAmount(), 5);
+    EXPECT_EQ(StoredRecord(), before);
+}
+
 TEST_F(PendrixUserStateTest, TheCheatAmountHasNoBoundAndAMissingCurrencyKeyReadsAsNoCoins) {
     StoreRecord(R"({"PrivacyPolicy": {"IsPrivacyPolicyConfirmed": true}, "Currency": {"SoftAmount": 20}})");
     Launch();

@@ -2,7 +2,10 @@
 
 #include "core/ModuleInfo.h"
 #include "engine/base/Exceptions.h"
+#include "engine/json/Members.h"
 #include "support/modules/CompanyAssembliesHelper.h"
+#include "support/sequences/NodwickAnimator.h"
+#include "support/userstate/PrivacyPolicyState.h"
 
 using namespace AssemblyHelper::Runtime;
 using Engine::Modules::CodeModule;
@@ -14,7 +17,7 @@ CodeModuleRegistry BuildRegistry(std::vector<CodeModule> extra) {
     CodeModuleRegistry registry;
     registry.Register({"Core", Core::Runtime::CompanyValue, {}, {}});
     registry.Register({"AssemblyHelper", Core::Runtime::CompanyValue, {}, {}});
-    registry.Register({"NodwickAnimator", std::nullopt, {}, {}});
+    registry.Register({"NodwickAnimations.Runtime", std::nullopt, {}, {}});
     for (auto& module : extra) registry.Register(std::move(module));
     return registry;
 }
@@ -75,5 +78,32 @@ TEST(ModuleDiscovery, FindsByExactIdAndTakesTheFirstOfTwins) {
         FAIL();
     } catch (const Engine::InvalidOperationException& error) {
         EXPECT_EQ(error.Message(), "Not found company game with id template");
+    }
+}
+
+void GamehostRegisterCodeModules_support(Engine::Modules::CodeModuleRegistry& registry);
+
+// The support libraries' code modules carry the names their types print in "$type" texts; the
+// tween-sequence library carries no company value.
+TEST(ModuleDiscovery, SupportTypesNameTheCodeModuleTheyAreRegisteredUnder) {
+    CodeModuleRegistry registry;
+    GamehostRegisterCodeModules_support(registry);
+    struct Case {
+        Engine::TypeIdentity Identity;
+        std::optional<std::string> Company;
+        const char* TypeText;
+    };
+    const Case cases[] = {
+        {Engine::TypeIdentityOf<UserStateCore::Runtime::State::PrivacyPolicyState>(), Core::Runtime::CompanyValue,
+         "UserStateCore.Runtime.State.PrivacyPolicyState, UserStateCore.Runtime"},
+        {Engine::TypeIdentityOf<NodwickAnimations::NodwickAnimator>(), std::nullopt,
+         "NodwickAnimations.NodwickAnimator, NodwickAnimations.Runtime"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.TypeText);
+        EXPECT_EQ(Engine::Json::Detail::TypeNameText(c.Identity), c.TypeText);
+        const auto* module = registry.Find(std::string(c.Identity.Module));
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(module->Company, c.Company);
     }
 }

@@ -1,5 +1,6 @@
 #include "core/ui/canvas/CanvasVisualizer.h"
 
+#include "core/helpers/TransformExtensions.h"
 #include "core/ui/Interfaces.h"
 #include "core/ui/WidgetBase.h"
 #include "engine/particles/ParticleSystem.h"
@@ -72,7 +73,7 @@ void CanvasVisualizer::UndateBackgroundEffects() {
     auto topmost = TopmostBlockingElement();
     auto* view = topmost ? topmost->View() : nullptr;
     if (blocker) {
-        if (view) SetTransformAfterOrBefore(blocker->GetTransform(), view->GetTransform(), true);
+        if (view) Helpers::TransformExtensions::SetTransformAfterOrBefore(blocker->GetTransform(), view->GetTransform(), true);
         blocker->SetActive(view != nullptr);
     }
     UpdateHidings();
@@ -96,15 +97,6 @@ void CanvasVisualizer::HandleInputBlockerClick() {
     auto topmost = TopmostBlockingElement();
     if (!topmost || !HasFlag(topmost->ShowOptions().Flags, ShowFlags::BackgroundCloseable)) return;
     if (auto* processor = dynamic_cast<Interfaces::IBackPressedProcessor*>(topmost->View())) processor->NotifyBackPressed();
-}
-
-void CanvasVisualizer::SetTransformAfterOrBefore(Engine::Transform& current, Engine::Transform& target, bool isBefore) {
-    if (current.Parent() != target.Parent()) current.SetParent(target.Parent(), true);
-    int t = target.GetSiblingIndex();
-    int c = current.GetSiblingIndex();
-    int wanted = isBefore ? t - 1 : t + 1;
-    if (wanted == c) return;
-    current.SetSiblingIndex((isBefore && t < c) || (!isBefore && c < t) ? t : wanted);
 }
 
 } // namespace Core::Runtime::Ui::CanvasVisualizer

@@ -17,9 +17,6 @@ public:
     void Initialize() override;
     void Terminate() override;
 
-    // Moves current directly before (or after) target among target's siblings.
-    static void SetTransformAfterOrBefore(Engine::Transform& current, Engine::Transform& target, bool isBefore);
-
 private:
     void HandleAddHistory(const HistoryElementPtr& element);
     void HandleRemoveHistory();

@@ -7,11 +7,16 @@
 
 namespace Core::Runtime::Ui::Behaviours {
 
-void GameCanvasScaler::Handle() {
+float GameCanvasScaler::Scale() const {
     glm::vec2 screen = Engine::Ui::CanvasScreen::Size();
+    if (_referenceResolution.x <= 0.0f || _referenceResolution.y <= 0.0f) return 0.0f;
+    return std::min(screen.x / _referenceResolution.x, screen.y / _referenceResolution.y);
+}
+
+void GameCanvasScaler::Handle() {
     // A zero reference size would divide by zero; such a scaler leaves the canvas as it is.
     if (_referenceResolution.x <= 0.0f || _referenceResolution.y <= 0.0f) return;
-    float factor = std::min(screen.x / _referenceResolution.x, screen.y / _referenceResolution.y);
+    float factor = Scale();
     if (factor > 0.0f) SetScaleFactor(factor);
     SetReferencePixelsPerUnit(static_cast<float>(_referencePixelsPerUnit));
 }

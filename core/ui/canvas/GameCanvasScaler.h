@@ -13,6 +13,12 @@ public:
     int ReferencePixelsPerUnit() const { return _referencePixelsPerUnit; }
     void SetReferencePixelsPerUnitValue(int pixelsPerUnit) { _referencePixelsPerUnit = pixelsPerUnit; }
 
+    // The factor that fits the reference resolution into the screen; 0 for a reference side of 0.
+    float Scale() const;
+    // Set the canvas's values directly, until the next frame applies the reference values again.
+    using Engine::Ui::CanvasScaler::SetReferencePixelsPerUnit;
+    using Engine::Ui::CanvasScaler::SetScaleFactor;
+
 protected:
     void Handle() override;
 

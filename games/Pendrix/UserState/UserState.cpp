@@ -7,6 +7,7 @@
 #include "core/helpers/EnumerableExtensions.h"
 #include "core/helpers/ListExtensions.h"
 #include "core/lifecycle/DependencyScope.h"
+#include "engine/base/Checked.h"
 #include "engine/base/Exceptions.h"
 #include "engine/base/Random.h"
 #include "engine/log/Logger.h"
@@ -144,12 +145,12 @@ bool ProgressController::CanChangeLevel() const {
     return static_cast<std::int64_t>(Level()) + 1 < static_cast<std::int64_t>(GetCurrentStage().Levels.size());
 }
 
-void ProgressController::ChangeLevel() { ++_progressState->Level; }
+void ProgressController::ChangeLevel() { _progressState->Level = Engine::CheckedIncrement(_progressState->Level, "Level"); }
 
 void ProgressController::ChangeStage() {
     auto& progress = *_progressState;
-    if (progress.InVirtualMode) ++progress.VirtualStage;
-    else ++progress.Stage;
+    if (progress.InVirtualMode) progress.VirtualStage = Engine::CheckedIncrement(progress.VirtualStage, "VirtualStage");
+    else progress.Stage = Engine::CheckedIncrement(progress.Stage, "Stage");
     progress.Level = 0;
     progress.InVirtualMode = progress.Stage >= AuthoredStageCount();
 }

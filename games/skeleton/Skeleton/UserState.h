@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/lifecycle/DependencyScope.h"
+#include "engine/base/Checked.h"
 #include "engine/base/Exceptions.h"
 #include "engine/di/Injector.h"
 #include "engine/json/Json.h"
@@ -192,8 +193,8 @@ public:
     // with the authored levels each time.
     void ChangeLevel() {
         auto& progress = *_progressState;
-        if (progress.InVirtualMode) ++progress.VirtualLevel;
-        else ++progress.Level;
+        if (progress.InVirtualMode) progress.VirtualLevel = Engine::CheckedIncrement(progress.VirtualLevel, "VirtualLevel");
+        else progress.Level = Engine::CheckedIncrement(progress.Level, "Level");
         progress.InVirtualMode = progress.Level >= DefinedLevelCount();
     }
 
