@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libsqlite3-dev
   libbullet-dev libtbb-dev libnanoflann-dev libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core

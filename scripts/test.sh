@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds everything with AddressSanitizer and UBSan (Debug) and runs every test.
+# Sets up, builds everything with AddressSanitizer and UBSan (Debug), runs every test, then fuzzes
+# the readers of outside text for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -9,3 +10,5 @@ cmake --build "$build" -- -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# The readers of outside text under libFuzzer, each for a bounded time.
+bash "$root/scripts/fuzz.sh"

@@ -2,13 +2,20 @@
 
 #include "engine/fluids/ColorPrograms.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 namespace Engine::Fluids {
 
 bool HasHardwareHalf() {
     static const bool has = [] {
 #if defined(__x86_64__) || defined(__i386__)
+        // F16C straight from the processor's feature bits: not every compiler's builtin knows it.
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
         __builtin_cpu_init();
-        return __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+        return (ecx & bit_F16C) != 0 && __builtin_cpu_supports("avx");
 #else
         return false;
 #endif

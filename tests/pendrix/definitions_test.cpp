@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,6 +177,58 @@ TEST(PendrixDefinitions, TheShippedStagesCanAllBeFinishedWithTheShippedContent) 
     }
     EXPECT_EQ(defs->Game.SlotSizeX, Pd::Content::CellSize);
     EXPECT_EQ(defs->Game.SlotSizeY, Pd::Content::CellSize);
+}
+
+// Content the reader accepts but play can't use names its file and member path in the error.
+class PendrixBrokenContentTest : public PendrixTest {
+protected:
+    explicit PendrixBrokenContentTest(std::map<std::string, std::string> resources) : PendrixTest(Options(std::move(resources))) {}
+    static ShellOptions Options(std::map<std::string, std::string> resources) {
+        ShellOptions options;
+        options.Resources = std::move(resources);
+        return options;
+    }
+    // The failure of the action, whether it was raised or reached the error pipeline.
+    template <class Action>
+    std::string FailureOf(Action action) {
+        try {
+            action();
+        } catch (const std::exception&) {
+            return Engine::Describe(std::current_exception()).Message;
+        }
+        return Failures->Messages.empty() ? "<none>" : Failures->Messages.front();
+    }
+};
+
+class PendrixUnknownItemTest : public PendrixBrokenContentTest {
+protected:
+    PendrixUnknownItemTest()
+        : PendrixBrokenContentTest({{"Definitions/Pendrix/Stages",
+                                     R"({"Stages": [{"Levels": [{"LunchBox": "Small", "Color": "red", "Baskets": [{"ItemId": "Pizza"}]}]}]})"}}) {}
+};
+
+TEST_F(PendrixUnknownItemTest, AnItemIdNoMapHoldsNamesTheFileAndTheKey) {
+    EXPECT_EQ(FailureOf([this] {
+                  StartPlaying();
+                  RunFrames(5);
+              }),
+              "Definitions/Pendrix/Items: The given key 'Pizza' was not present in the dictionary. (at Items.Pizza)");
+}
+
+class PendrixNamelessSlotTest : public PendrixBrokenContentTest {
+protected:
+    PendrixNamelessSlotTest()
+        : PendrixBrokenContentTest({{"Definitions/Pendrix/Game", R"({"BasketObjectTemplate": "Basket", "SlotSizeX": 1.0, "SlotSizeY": 1.0})"}}) {}
+};
+
+TEST_F(PendrixNamelessSlotTest, AMissingResourceNameNamesTheFileAndTheMember) {
+    EXPECT_EQ(FailureOf([this] {
+                  StartPlaying();
+                  ASSERT_TRUE(PressBack());
+                  ClickBasket(0);
+                  RunFrames(2);
+              }),
+              "Definitions/Pendrix/Game: Resource name can not be null or empty (at SlotObjectTemplate)");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/tween/Tweening.h"
+#include "support/definitions/DefinitionErrors.h"
 
 namespace Games::Marrowby::Logic {
 
@@ -38,7 +39,8 @@ void CharactersLogic::SpawnCharacter(Engine::Transform& pivot, Cell cell) {
     if (enemies.empty()) throw Engine::InvalidOperationException("Characters has no entry whose Enemy is true");
     auto key = Core::Runtime::Helpers::GetRandomElement(enemies);
     const auto& definition = _defs->Characters.Characters.at(key);
-    auto objectTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(definition.ObjectTemplate);
+    auto objectTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(
+        DefinitionsCore::Runtime::RequireResourceName(definition.ObjectTemplate, "Definitions/Marrowby/Characters", "Characters." + key + ".ObjectTemplate"));
     auto* figure = objectTemplate->Instantiate(&pivot.GetSceneObject());
     figure->GetTransform().SetLocalPosition(glm::vec3(0.0f));
     auto* behaviour = figure->GetComponent<Behaviours::CharacterBehaviour>();
@@ -152,8 +154,11 @@ void ObstaclesLogic::Initialize() {
     const auto& characters = _defs->Characters.Characters;
     auto defender = characters.find(DefenderKey);
     if (defender == characters.end())
-        throw Engine::KeyNotFoundException(std::string("The given key '") + DefenderKey + "' was not present in Characters.");
-    auto objectTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(defender->second.ObjectTemplate);
+        throw Engine::KeyNotFoundException(DefinitionsCore::Runtime::DefinitionErrorText("Definitions/Marrowby/Characters", std::string("Characters.") + DefenderKey,
+                                                                                 std::string("The given key '") + DefenderKey +
+                                                                                     "' was not present in Characters."));
+    auto objectTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(DefinitionsCore::Runtime::RequireResourceName(
+        defender->second.ObjectTemplate, "Definitions/Marrowby/Characters", std::string("Characters.") + DefenderKey + ".ObjectTemplate"));
     auto* object = objectTemplate->Instantiate();
     auto place = _hexFieldLogic->GetDefenderPlace();
     object->GetTransform().SetPosition(_positionsHelperLogic->GetPositionOnField(place, 0.0f));

@@ -7,6 +7,7 @@
 #include "engine/base/Exceptions.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/tween/Tweening.h"
+#include "support/definitions/DefinitionErrors.h"
 
 namespace Games::Marrowby::Logic {
 
@@ -74,7 +75,10 @@ void HexFieldLogic::Inject(Engine::Di::Injector& injector) {
 
 const Definitions::LevelDef& HexFieldLogic::FirstLevel() const {
     const auto& levels = _defs->Levels.Levels;
-    if (levels.empty()) throw Engine::ArgumentOutOfRangeException("index", "Index was out of range: Levels holds no level.");
+    if (levels.empty()) {
+        throw Engine::ArgumentOutOfRangeException(
+            "index", DefinitionsCore::Runtime::DefinitionErrorText("Definitions/Marrowby/Levels", "Levels", "Index was out of range: Levels holds no level."));
+    }
     return levels.front();
 }
 
@@ -211,8 +215,12 @@ void HexFieldLogic::CreateHex(int x, int y, const std::string& type) {
     DataAt(cell); // a cell outside the grid fails before anything is made
     const auto& views = _defs->HexViews.HexViews;
     auto view = views.find(type);
-    if (view == views.end()) throw Engine::KeyNotFoundException("The given key '" + type + "' was not present in HexViews.");
-    auto objectTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(view->second.ObjectTemplate);
+    if (view == views.end()) {
+        throw Engine::KeyNotFoundException(DefinitionsCore::Runtime::DefinitionErrorText("Definitions/Marrowby/HexViews", "HexViews." + type,
+                                                                                 "The given key '" + type + "' was not present in HexViews."));
+    }
+    auto objectTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(DefinitionsCore::Runtime::RequireResourceName(
+        view->second.ObjectTemplate, "Definitions/Marrowby/HexViews", "HexViews." + type + ".ObjectTemplate"));
     auto* object = objectTemplate->Instantiate();
     object->GetTransform().SetPosition(_positionsHelperLogic->GetPositionOnField(cell, 0.0f));
     auto* behaviour = object->GetComponent<Behaviours::HexBehaviour>();

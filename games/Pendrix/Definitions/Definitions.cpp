@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/base/Exceptions.h"
+#include "support/definitions/DefinitionErrors.h"
 
 namespace Games::Pendrix::Definitions::Items {
 
@@ -39,19 +40,24 @@ void ItemsDef::AddItems(const std::vector<std::string>& templateNames) {
 
 namespace Games::Pendrix::Definitions {
 
+std::string DefinitionFile(std::string_view file) { return "Definitions/Pendrix/" + std::string(file); }
+
 namespace {
 template <class Map>
-const typename Map::mapped_type& Lookup(const Map& map, const std::string& key) {
+const typename Map::mapped_type& Lookup(const Map& map, const std::string& key, std::string_view file, std::string_view member) {
     auto found = map.find(key);
-    if (found == map.end()) throw Engine::KeyNotFoundException("The given key '" + key + "' was not present in the dictionary.");
+    if (found == map.end()) {
+        throw Engine::KeyNotFoundException(DefinitionsCore::Runtime::DefinitionErrorText(
+            DefinitionFile(file), std::string(member) + "." + key, "The given key '" + key + "' was not present in the dictionary."));
+    }
     return found->second;
 }
 } // namespace
 
-const Items::ItemDef& DefinitionsHolder::Item(const std::string& itemId) const { return Lookup(Items.Items, itemId); }
+const Items::ItemDef& DefinitionsHolder::Item(const std::string& itemId) const { return Lookup(Items.Items, itemId, "Items", "Items"); }
 
 const LunchBoxes::LunchBoxDef& DefinitionsHolder::LunchBox(const std::string& lunchBoxId) const {
-    return Lookup(LunchBoxes.LunchBoxes, lunchBoxId);
+    return Lookup(LunchBoxes.LunchBoxes, lunchBoxId, "LunchBoxes", "LunchBoxes");
 }
 
 } // namespace Games::Pendrix::Definitions

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/TypeName.h"
@@ -146,6 +147,10 @@ struct StagesDef {
 } // namespace Games::Pendrix::Definitions::Stages
 
 namespace Games::Pendrix::Definitions {
+
+// The resource a definition file of this module is read from, "Definitions/Pendrix/<file>", as
+// errors about its content name it.
+std::string DefinitionFile(std::string_view file);
 
 struct DefinitionsHolder {
     GameDef Game;

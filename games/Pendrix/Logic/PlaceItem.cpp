@@ -11,6 +11,7 @@
 #include "games/Pendrix/Behaviours/SlotMarkerBehaviour.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/ui/Canvas.h"
+#include "support/definitions/DefinitionErrors.h"
 
 namespace Games::Pendrix::Logic::PlaceItem {
 
@@ -34,7 +35,8 @@ void SlotController::BuildSlots(const CellGrid& grid, const Definitions::Items::
     const float h = _defs->LunchBoxes.LunchBoxHeight;
     const float sx = _defs->Game.SlotSizeX;
     const float sy = _defs->Game.SlotSizeY;
-    auto slotTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(_defs->Game.SlotObjectTemplate);
+    auto slotTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(
+        DefinitionsCore::Runtime::RequireResourceName(_defs->Game.SlotObjectTemplate, Definitions::DefinitionFile("Game"), "SlotObjectTemplate"));
     for (glm::ivec2 position : ArrayTools::GetFreeSlots(grid, size)) {
         const float x = static_cast<float>(position.x), y = static_cast<float>(position.y);
         glm::vec3 world{p.x + (sx * x + sx * static_cast<float>(size.x) * 0.5f - sx * l0 * 0.5f), p.y + h * 0.5f,
@@ -169,7 +171,10 @@ void ItemPlacingLogic::PlaceItemToSlot(int slotIndex) {
     auto [position, start] = _slotController->PlaceItemToSlot(slotIndex);
     const auto m = static_cast<int>(item.ObjectTemplates.size());
     const int templateIndex = ((counter.Amount() - 1) % m + m) % m;
-    auto itemTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(item.ObjectTemplates[static_cast<std::size_t>(templateIndex)]);
+    const auto& itemId = _userState->Progress()->GetCurrentLevel().Baskets[static_cast<std::size_t>(basketIndex)].ItemId;
+    auto itemTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(DefinitionsCore::Runtime::RequireResourceName(
+        item.ObjectTemplates[static_cast<std::size_t>(templateIndex)], Definitions::DefinitionFile("Items"),
+        "Items." + itemId + ".ObjectTemplates[" + std::to_string(templateIndex) + "]"));
     auto* placed = itemTemplate->Instantiate();
     placed->GetTransform().SetPosition(position);
     placed->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/tween/Shortcuts.h"
+#include "support/definitions/DefinitionErrors.h"
 
 namespace Games::Pendrix::Logic::SceneBuilding {
 
@@ -142,7 +143,10 @@ void SceneBuildLogic::BuildStage() {
         const auto& level = stage.Levels[static_cast<std::size_t>(i)];
         const auto& boxDef = _defs->LunchBox(level.LunchBox);
         glm::vec3 position{0.0f, h * static_cast<float>(n - 1 - i), 0.0f};
-        auto* box = InstantiateAt(*_resourceManager, boxDef.ObjectTemplate, position, tower);
+        auto* box = InstantiateAt(*_resourceManager,
+                                 DefinitionsCore::Runtime::RequireResourceName(boxDef.ObjectTemplate, Definitions::DefinitionFile("LunchBoxes"),
+                                                                               "LunchBoxes." + level.LunchBox + ".ObjectTemplate"),
+                                 position, tower);
         auto* top = InstantiateAt(*_resourceManager, LunchBoxTopName, position, tower);
         FitLidToBox(*top, *box);
         if (auto* renderer = box->GetComponentInChildren<Engine::Render::MeshRenderer>(true); renderer && camera) {
@@ -176,7 +180,8 @@ void SceneBuildLogic::BuildBaskets() {
     _baskets.clear();
 
     const auto& level = _userState->Progress()->GetCurrentLevel();
-    auto basketTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(_defs->Game.BasketObjectTemplate);
+    auto basketTemplate = _resourceManager->LoadResourcePreloaded<Engine::ObjectTemplate>(
+        DefinitionsCore::Runtime::RequireResourceName(_defs->Game.BasketObjectTemplate, Definitions::DefinitionFile("Game"), "BasketObjectTemplate"));
     for (const auto& basketDef : level.Baskets) {
         const auto& item = _defs->Item(basketDef.ItemId);
         auto* object = basketTemplate->Instantiate();
@@ -195,7 +200,10 @@ void SceneBuildLogic::BuildBaskets() {
                 Engine::Destroy(object);
                 throw Engine::ArgumentOutOfRangeException("index", "The item " + basketDef.ItemId + " has no object template");
             }
-            const auto& name = templates[static_cast<std::size_t>(k) % templates.size()];
+            const auto index = static_cast<std::size_t>(k) % templates.size();
+            const auto& name = DefinitionsCore::Runtime::RequireResourceName(
+                templates[index], Definitions::DefinitionFile("Items"),
+                "Items." + basketDef.ItemId + ".ObjectTemplates[" + std::to_string(index) + "]");
             auto* pivot = pivots[static_cast<std::size_t>(k)].Get();
             auto* itemObject = InstantiateAt(*_resourceManager, name, {0.0f, 0.0f, 0.0f}, pivot);
             info.Items.emplace_back(itemObject);
