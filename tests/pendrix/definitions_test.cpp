@@ -218,16 +218,12 @@ TEST_F(PendrixUnknownItemTest, AnItemIdNoMapHoldsNamesTheFileAndTheKey) {
 class PendrixNamelessSlotTest : public PendrixBrokenContentTest {
 protected:
     PendrixNamelessSlotTest()
-        : PendrixBrokenContentTest({{"Definitions/Pendrix/Game", R"({"BasketObjectTemplate": "Basket", "SlotSizeX": 1.0, "SlotSizeY": 1.0})"}}) {}
+        : PendrixBrokenContentTest({{"Definitions/Pendrix/Game", R"({"SlotObjectTemplate": "", "BasketObjectTemplate": "Basket", "SlotSizeX": 1.0, "SlotSizeY": 1.0})"}}) {}
 };
 
 TEST_F(PendrixNamelessSlotTest, AMissingResourceNameNamesTheFileAndTheMember) {
-    EXPECT_EQ(FailureOf([this] {
-                  StartPlaying();
-                  ASSERT_TRUE(PressBack());
-                  ClickBasket(0);
-                  RunFrames(2);
-              }),
+    StartPlaying();
+    EXPECT_EQ(FailureOf([this] { Placing().NotifyBasketSelected(0); }),
               "Definitions/Pendrix/Game: Resource name can not be null or empty (at SlotObjectTemplate)");
 }
 
