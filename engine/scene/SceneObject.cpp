@@ -109,6 +109,8 @@ void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     transform->SetLocalRotation(_transform->LocalRotation());
     transform->SetLocalScale(_transform->LocalScale());
     _transform = std::move(transform);
+    // The children's caches were made under the old transform.
+    _transform->InvalidateWorld(true);
 }
 
 namespace {
@@ -142,6 +144,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     self._parent = newParent;
     auto& to = newParent ? newParent->_children : scene->_roots;
     to.push_back(std::move(owned));
+    Reparented();
     if (scene != self._scene) {
         SetSceneRecursive(self, scene, [](SceneObject& object, Scene* target) { object._scene = target; });
     }

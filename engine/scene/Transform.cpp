@@ -2,6 +2,7 @@
 #include "engine/scene/Transform.h"
 
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
@@ -29,7 +30,86 @@ glm::vec3 EulerFromQuaternion(glm::quat rotation) {
     return degrees;
 }
 
-void Transform::MarkChanged() { OnChanged(); }
+namespace {
+
+std::uint64_t versionCounter = 0;
+
+std::uint64_t NextVersion() { return ++versionCounter; }
+
+} // namespace
+
+Transform::Transform(SceneObject& owner) : _owner(&owner), _version(NextVersion()), _hierarchyVersion(NextVersion()) {}
+
+void Transform::Reparented() {
+    InvalidateWorld(true);
+    std::uint64_t version = NextVersion();
+    thread_local std::vector<Transform*> pending;
+    size_t base = pending.size();
+    pending.push_back(this);
+    while (pending.size() > base) {
+        Transform* node = pending.back();
+        pending.pop_back();
+        node->_hierarchyVersion = version;
+        for (const auto& child : node->_owner->_children) pending.push_back(child->_transform.get());
+    }
+}
+
+std::uint64_t Transform::WorldVersion() const {
+    World();
+    return _version;
+}
+
+void Transform::MarkChanged() {
+    InvalidateWorld();
+    OnChanged();
+}
+
+void Transform::InvalidateWorld(bool force) {
+    if (!_worldValid && !force) return;
+    // Iterative: a chain may be thousands deep.
+    thread_local std::vector<Transform*> pending;
+    size_t base = pending.size();
+    pending.push_back(this);
+    while (pending.size() > base) {
+        Transform* node = pending.back();
+        pending.pop_back();
+        if (!node->_worldValid && node != this) continue;
+        if (node->_worldValid) node->_version = NextVersion();
+        node->_worldValid = false;
+        node->_inverseValid = false;
+        for (const auto& child : node->_owner->_children) pending.push_back(child->_transform.get());
+    }
+}
+
+const Transform::WorldPose& Transform::World() const {
+    if (!_worldValid) ComputeWorld();
+    return _world;
+}
+
+void Transform::ComputeWorld() const {
+    // The invalid ancestors, nearest first, then filled in from the top so each uses its parent's.
+    thread_local std::vector<const Transform*> chain;
+    size_t base = chain.size();
+    for (const Transform* node = this; node && !node->_worldValid; node = node->Parent()) chain.push_back(node);
+    while (chain.size() > base) {
+        const Transform* node = chain.back();
+        chain.pop_back();
+        WorldPose& pose = node->_world;
+        if (const Transform* parent = node->Parent()) {
+            const WorldPose& above = parent->_world;
+            pose.LocalToWorld = above.LocalToWorld * node->LocalMatrix();
+            pose.Position = glm::vec3(above.LocalToWorld * glm::vec4(node->_localPosition, 1.0f));
+            pose.Rotation = glm::normalize(above.Rotation * node->_localRotation);
+            pose.LossyScale = above.LossyScale * node->_localScale;
+        } else {
+            pose.LocalToWorld = node->LocalMatrix();
+            pose.Position = node->_localPosition;
+            pose.Rotation = node->_localRotation;
+            pose.LossyScale = node->_localScale;
+        }
+        node->_worldValid = true;
+    }
+}
 
 void Transform::SetLocalPosition(glm::vec3 position) {
     _localPosition = position;
@@ -64,27 +144,24 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(matrix, _localScale);
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-    auto* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+glm::mat4 Transform::LocalToWorldMatrix() const { return World().LocalToWorld; }
+
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    if (!_inverseValid) {
+        _worldToLocal = glm::inverse(World().LocalToWorld);
+        _inverseValid = true;
+    }
+    return _worldToLocal;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
-
-glm::vec3 Transform::Position() const {
-    auto* parent = Parent();
-    return parent ? glm::vec3(parent->LocalToWorldMatrix() * glm::vec4(_localPosition, 1.0f)) : _localPosition;
-}
+glm::vec3 Transform::Position() const { return World().Position; }
 
 void Transform::SetPosition(glm::vec3 position) {
     auto* parent = Parent();
     SetLocalPosition(parent ? glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(position, 1.0f)) : position);
 }
 
-glm::quat Transform::Rotation() const {
-    auto* parent = Parent();
-    return parent ? glm::normalize(parent->Rotation() * _localRotation) : _localRotation;
-}
+glm::quat Transform::Rotation() const { return World().Rotation; }
 
 void Transform::SetRotation(glm::quat rotation) {
     auto* parent = Parent();
@@ -103,10 +180,7 @@ void Transform::SetEulerAngles(glm::vec3 degrees) {
     SetRotation(QuaternionFromEuler(degrees));
 }
 
-glm::vec3 Transform::LossyScale() const {
-    auto* parent = Parent();
-    return parent ? parent->LossyScale() * _localScale : _localScale;
-}
+glm::vec3 Transform::LossyScale() const { return World().LossyScale; }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 point) const {
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(point, 1.0f));

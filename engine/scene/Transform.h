@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent. The hierarchy itself is
 // kept by SceneObject; the transform reads it from its owner.
+#include <cstdint>
 #include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
@@ -13,7 +14,7 @@ class SceneObject;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    explicit Transform(SceneObject& owner);
     virtual ~Transform() = default;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -52,6 +53,14 @@ public:
     void LookAt(glm::vec3 target, glm::vec3 worldUp = {0.0f, 1.0f, 0.0f});
     void Translate(glm::vec3 offset) { SetPosition(Position() + offset); }
 
+    // Grows whenever this transform's world pose may have changed: its own values, an ancestor's,
+    // or its place in the hierarchy. Values are unique across transforms, so a swapped transform
+    // reads as changed; a reader that compares it with one it kept knows whether to look again.
+    std::uint64_t WorldVersion() const;
+    // Grows when this transform or one above it gets a new parent, for caches of what lies above
+    // an object. Unique across transforms like WorldVersion.
+    std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
+
     Transform* Parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const;
@@ -68,7 +77,31 @@ protected:
     void MarkChanged();
 
 private:
+    friend class SceneObject;
+    // The world pose, computed from the parent's the first time it is read after a change. A
+    // valid cache implies valid caches all the way up, so an invalid one has only invalid
+    // descendants and invalidation stops there.
+    struct WorldPose {
+        glm::mat4 LocalToWorld{1.0f};
+        glm::vec3 Position{0.0f};
+        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 LossyScale{1.0f};
+    };
+    const WorldPose& World() const;
+    void ComputeWorld() const;
+    // Drops this transform's cache and its descendants'; force also walks down from a cache that
+    // is invalid already (after a swap or a new parent, when the invariant may not hold).
+    void InvalidateWorld(bool force = false);
+    // After a new parent: the subtree's world caches and hierarchy versions.
+    void Reparented();
+
     SceneObject* _owner;
+    mutable WorldPose _world;
+    mutable glm::mat4 _worldToLocal{1.0f};
+    mutable bool _worldValid = false;
+    mutable bool _inverseValid = false;
+    std::uint64_t _version;
+    std::uint64_t _hierarchyVersion;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
