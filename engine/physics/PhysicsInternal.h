@@ -25,6 +25,7 @@
 namespace Engine {
 
 class World;
+class MeshCollider;
 
 namespace PhysicsDetail {
 
@@ -52,6 +53,7 @@ struct MeshStorage {
 
 struct ColliderRecord {
     Collider* Owner = nullptr;
+    const MeshCollider* MeshOwner = nullptr; // the owner when it is a mesh collider
     int Id = 0; // stamped on contact points, never reused
     std::uint64_t Serial = 0; // orders pairs
 
@@ -71,6 +73,15 @@ struct ColliderRecord {
     ObjectTag Tag;
     btTransform ChildLocal = btTransform::getIdentity(); // Placement::Child, in the body's frame
     btTransform OwnPose = btTransform::getIdentity();    // Placement::Own, last pose set
+
+    // The body found for it, kept until the hierarchy above it or the set of bodies changes.
+    BodyRecord* ResolvedBody = nullptr;
+    std::uint64_t ResolvedHierarchy = 0;
+    std::uint64_t ResolvedBodySet = 0;
+    // The transform's world version at the last look at its pose (as an own object, and as a
+    // compound child): an unchanged version means an unchanged pose and scale.
+    std::uint64_t SeenVersion = 0;
+    std::uint64_t ChildSeenVersion = 0;
 
     int Layer = 0;
     bool Trigger = false;
@@ -172,6 +183,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     bool QueriesHitTriggers = true;
     long long StepCount = 0;
     bool InStep = false;
+    // Grows whenever a body comes or goes, so that colliders look for their body again.
+    std::uint64_t BodySetVersion = 1;
 
     std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
     std::unique_ptr<btCollisionDispatcher> Dispatcher;

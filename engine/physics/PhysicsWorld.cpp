@@ -214,6 +214,7 @@ void PhysicsWorld::Impl::Register(Collider& collider) {
     record->Owner = &collider;
     record->Id = _nextId++;
     record->Serial = collider._serial;
+    record->MeshOwner = dynamic_cast<const MeshCollider*>(&collider);
     CollidersById[record->Id] = record.get();
 }
 
@@ -259,6 +260,7 @@ void PhysicsWorld::Impl::Register(Rigidbody& body) {
     record = std::make_unique<BodyRecord>();
     record->Owner = &body;
     record->Tag.Body = record.get();
+    ++BodySetVersion;
 }
 
 void PhysicsWorld::Impl::Unregister(Rigidbody& body) {
@@ -278,6 +280,7 @@ void PhysicsWorld::Impl::Unregister(Rigidbody& body) {
         if (joint->A == &record || joint->B == &record) RemoveConstraint(*joint);
     }
     Bodies.erase(found);
+    ++BodySetVersion;
 }
 
 void PhysicsWorld::Impl::Register(Joint& joint) {
@@ -478,6 +481,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& body) {
     body.LayerBits = 0;
     for (auto* child : body.Children) {
         child->ChildLocal = ChildLocalPose(body, *child);
+        child->ChildSeenVersion = child->Owner->GetTransform().WorldVersion();
         compound->addChildShape(child->ChildLocal, child->Shape.get());
         body.LayerBits |= 1u << child->Layer;
     }
@@ -543,19 +547,29 @@ void PhysicsWorld::Impl::Sync() {
 
     for (auto& [serial, record] : Colliders) {
         const Collider& collider = *record->Owner;
-        BodyRecord* body = EffectiveBody(collider);
+        const Transform& transform = collider.GetTransform();
+        if (record->ResolvedHierarchy != transform.HierarchyVersion() || record->ResolvedBodySet != BodySetVersion ||
+            (record->ResolvedBody && !record->ResolvedBody->Owner->IsActiveAndEnabled())) {
+            record->ResolvedBody = EffectiveBody(collider);
+            record->ResolvedHierarchy = transform.HierarchyVersion();
+            record->ResolvedBodySet = BodySetVersion;
+        }
+        BodyRecord* body = record->ResolvedBody;
         bool trigger = collider.IsTrigger();
-        auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider);
+        const MeshCollider* meshCollider = record->MeshOwner;
         bool asHull = meshCollider && !meshCollider->Convex() && body && !body->Owner->IsKinematic() && !trigger;
         if (asHull && !_warnedConcaveOnDynamic) {
             _warnedConcaveOnDynamic = true;
             EngineLog::Warning("A concave mesh collider under a dynamic rigidbody collides as its convex hull");
         }
 
-        glm::vec3 lossy = collider.GetTransform().LossyScale();
+        // Pose and scale can only differ from the last look when the world version moved on.
+        std::uint64_t version = transform.WorldVersion();
+        bool moved = version != record->SeenVersion;
         const void* mesh = meshCollider ? meshCollider->SharedMesh().get() : nullptr;
         std::uint64_t meshVersion = meshCollider && meshCollider->SharedMesh() ? meshCollider->SharedMesh()->Version() : 0;
-        bool outdated = record->BuiltVersion != collider.ShapeVersion() || !SameScale(record->BuiltScale, lossy) ||
+        bool outdated = record->BuiltVersion != collider.ShapeVersion() ||
+                        (moved && !SameScale(record->BuiltScale, transform.LossyScale())) ||
                         record->BuiltMesh != mesh || record->BuiltMeshVersion != meshVersion ||
                         record->BuiltAsHull != asHull;
         if (outdated) {
@@ -585,7 +599,7 @@ void PhysicsWorld::Impl::Sync() {
         record->Friction = collider.Friction();
         record->Bounciness = collider.Bounciness();
 
-        if (record->Where == ColliderRecord::Placement::Own) {
+        if (record->Where == ColliderRecord::Placement::Own && moved) {
             btTransform pose = ShapePoseFromTransform(collider);
             if (!SamePose(pose, record->OwnPose)) {
                 record->Object->setWorldTransform(pose);
@@ -594,6 +608,7 @@ void PhysicsWorld::Impl::Sync() {
                 Dynamics->updateSingleAabb(record->Object.get());
             }
         }
+        record->SeenVersion = version;
     }
 
     for (auto& [serial, body] : Bodies) {
@@ -604,6 +619,10 @@ void PhysicsWorld::Impl::Sync() {
             bool moved = false;
             for (size_t i = 0; i < body->Children.size(); ++i) {
                 ColliderRecord& child = *body->Children[i];
+                // The body is on the child's object or above it, so the child's version covers both.
+                std::uint64_t version = child.Owner->GetTransform().WorldVersion();
+                if (version == child.ChildSeenVersion) continue;
+                child.ChildSeenVersion = version;
                 btTransform local = ChildLocalPose(*body, child);
                 if (SamePose(local, child.ChildLocal)) continue;
                 child.ChildLocal = local;

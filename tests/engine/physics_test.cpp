@@ -908,3 +908,64 @@ TEST_F(PhysicsTest, BoundsFollowShapeTransformAndTheCapsuleConvention) {
     EXPECT_EQ(meshCollider->Bounds().Max(), glm::vec3(1, 2, 5));
 }
 
+
+// ------------------------------------------------------------------------------------------------
+// What the step keeps between steps: a collider's body and its last pose
+
+TEST_F(PhysicsTest, AReparentedColliderFindsItsNewBodyAndLeavesTheOld) {
+    auto* left = SceneObject::Create("left");
+    left->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* right = SceneObject::Create("right");
+    right->GetTransform().SetPosition({10, 0, 0});
+    right->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* part = SceneObject::Create("part", left);
+    part->AddComponent<BoxCollider>(glm::vec3(1.0f));
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.GetRigidbody(), left->GetComponent<Rigidbody>());
+
+    part->GetTransform().SetParent(&right->GetTransform(), false);
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, hit)) << "no longer part of the left body";
+    ASSERT_TRUE(Physics::Raycast(Ray{{10, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.GetRigidbody(), right->GetComponent<Rigidbody>());
+    right->GetTransform().SetPosition({20, 0, 0});
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Ray{{20, 0, -5}, {0, 0, 1}}, hit)) << "it moves with its new body";
+
+    // Leaving every body makes it static where it is; a body added above it takes it in again.
+    part->GetTransform().SetParent(nullptr);
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Ray{{20, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.GetRigidbody(), nullptr);
+    auto* added = part->AddComponent<Rigidbody>();
+    added->SetIsKinematic(true);
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Ray{{20, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.GetRigidbody(), added);
+    added->SetEnabled(false);
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Ray{{20, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.GetRigidbody(), nullptr) << "a disabled body lets go of it";
+}
+
+TEST_F(PhysicsTest, StaticCollidersFollowAMovedAncestorAndAScaledOne) {
+    auto* shelf = SceneObject::Create("shelf");
+    auto* holder = SceneObject::Create("holder", shelf);
+    auto* box = SceneObject::Create("box", holder);
+    box->AddComponent<BoxCollider>(glm::vec3(1.0f));
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_NEAR(hit.Distance, 4.5f, 1e-4f);
+
+    shelf->GetTransform().SetPosition({0, 0, 3});
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_NEAR(hit.Distance, 7.5f, 1e-4f) << "moved with the shelf two levels up";
+    holder->GetTransform().SetLocalScale(glm::vec3(4.0f));
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_NEAR(hit.Distance, 6.0f, 1e-4f) << "the shape grew with its parent's scale";
+}
