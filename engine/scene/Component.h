@@ -1,8 +1,10 @@
 #pragma once
 // Base of everything attached to a scene object. The engine calls the hooks; an exception that
 // escapes a hook is written to the engine log and the frame goes on.
+#include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 
@@ -17,6 +19,24 @@ void DestroyImmediate(SceneObject*);
 void DestroyImmediate(Component*);
 class Collider;
 struct Contact;
+
+// A small number per component type, so that a lookup by type compares numbers. Whether one type
+// is another (a base, or an interface it also implements) is learnt from a cast the first time a
+// pair is asked about, then read from a table.
+using ComponentTypeId = std::uint32_t;
+ComponentTypeId NextComponentTypeId();
+template <class T>
+ComponentTypeId ComponentTypeIdOf() {
+    static const ComponentTypeId id = NextComponentTypeId();
+    return id;
+}
+
+struct ComponentTypes {
+    enum Relation : std::int8_t { Unknown = 0, Is = 1, IsNot = 2 };
+    // Relations[exact type][asked type].
+    static std::vector<std::vector<std::int8_t>> Relations;
+    static void Learn(ComponentTypeId exact, ComponentTypeId asked, bool is);
+};
 
 class Component : public Object {
 public:
@@ -34,6 +54,9 @@ public:
 
     template <class T>
     T* GetComponent() const;
+    // This component as a T, or null; what dynamic_cast says, without casting after the first time.
+    template <class T>
+    T* As();
 
     // Hooks, called by the engine.
     virtual void OnCreate() {}
@@ -63,8 +86,33 @@ private:
     bool _enableCalled = false; // OnEnable ran and OnDisable has not since
     bool _destroyRequested = false;
     bool _destroying = false;
+    ComponentTypeId _typeId = 0; // the exact type; 0 for one attached without it
     size_t _registryIndex = 0;
 };
+
+template <class T>
+T* Component::As() {
+    if constexpr (std::is_same_v<T, Component>) {
+        return this;
+    } else {
+        constexpr bool downcast = requires(Component* component) { static_cast<T*>(component); };
+        ComponentTypeId asked = ComponentTypeIdOf<T>();
+        if constexpr (downcast) {
+            if (_typeId == asked) return static_cast<T*>(this);
+        }
+        if (_typeId != 0) {
+            const auto& row = ComponentTypes::Relations[_typeId];
+            std::int8_t known = asked < row.size() ? row[asked] : std::int8_t{ComponentTypes::Unknown};
+            if (known == ComponentTypes::IsNot) return nullptr;
+            if constexpr (downcast) {
+                if (known == ComponentTypes::Is) return static_cast<T*>(this);
+            }
+        }
+        T* cast = dynamic_cast<T*>(this);
+        if (_typeId != 0) ComponentTypes::Learn(_typeId, asked, cast != nullptr);
+        return cast;
+    }
+}
 
 // Calls a hook, writing an escaping exception to the engine log. True when it returned normally.
 template <class F>

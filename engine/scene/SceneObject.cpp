@@ -17,6 +17,24 @@ bool InvokeHookErased(void (*call)(void*), void* context) {
     }
 }
 
+namespace {
+ComponentTypeId nextComponentType = 0;
+} // namespace
+
+constinit std::vector<std::vector<std::int8_t>> ComponentTypes::Relations;
+
+ComponentTypeId NextComponentTypeId() {
+    ComponentTypeId id = ++nextComponentType;
+    ComponentTypes::Relations.resize(id + 1);
+    return id;
+}
+
+void ComponentTypes::Learn(ComponentTypeId exact, ComponentTypeId asked, bool is) {
+    auto& row = Relations[exact];
+    if (row.size() <= asked) row.resize(asked + 1, Unknown);
+    row[asked] = is ? Is : IsNot;
+}
+
 Transform& Component::GetTransform() const { return _owner->GetTransform(); }
 const std::string& Component::Name() const { return _owner->Name(); }
 
@@ -90,9 +108,10 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
     return current == this ? nullptr : const_cast<SceneObject*>(current);
 }
 
-Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, ComponentTypeId type) {
     auto* raw = component.get();
     raw->_owner = this;
+    raw->_typeId = type;
     _components.push_back(std::move(component));
     auto& manager = SceneManager::Current();
     manager.Register(raw);

@@ -72,7 +72,7 @@ private:
     friend void DestroyImmediate(SceneObject*);
     friend void DestroyImmediate(Component*);
     SceneObject(std::string name, Scene* scene);
-    Component* AttachComponent(std::unique_ptr<Component> component);
+    Component* AttachComponent(std::unique_ptr<Component> component, ComponentTypeId type);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
 
     std::string _name;
@@ -104,7 +104,7 @@ template <class T, class... A>
 T* SceneObject::AddComponent(A&&... args) {
     auto component = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = component.get();
-    AttachComponent(std::move(component));
+    AttachComponent(std::move(component), ComponentTypeIdOf<T>());
     return raw;
 }
 
@@ -112,7 +112,7 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& component : _components) {
         if (component->_destroying) continue;
-        if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+        if (auto* typed = component->template As<T>()) return typed;
     }
     return nullptr;
 }
@@ -122,7 +122,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> result;
     for (const auto& component : _components) {
         if (component->_destroying) continue;
-        if (auto* typed = dynamic_cast<T*>(component.get())) result.push_back(typed);
+        if (auto* typed = component->template As<T>()) result.push_back(typed);
     }
     return result;
 }

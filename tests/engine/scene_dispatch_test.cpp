@@ -1,0 +1,111 @@
+// Lookups by type, the per-frame hooks and end-of-frame destroys: what callers see must not
+// change with how the scene finds and keeps things.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/HeadlessWorld.h"
+#include "engine/scene/Scene.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<std::string>* calls = nullptr;
+
+void Note(const std::string& what) {
+    if (calls) calls->push_back(what);
+}
+
+class Shape : public Component {};
+class Round : public Shape {};
+class Ball final : public Round {};
+class Square : public Shape {};
+struct Clickable {
+    virtual ~Clickable() = default;
+    virtual std::string Click() = 0;
+};
+class Button : public Component, public Clickable {
+public:
+    std::string Click() override { return "button"; }
+};
+class RoundButton : public Round, public Clickable {
+public:
+    std::string Click() override { return "round"; }
+};
+
+// Overrides only some hooks; the others must not reach it, and those it has keep their order.
+class Updater : public Component {
+public:
+    explicit Updater(std::string tag) : Tag(std::move(tag)) {}
+    std::string Tag;
+    std::function<void()> During;
+    void Update() override {
+        Note(Tag + ":update");
+        if (During) std::exchange(During, nullptr)();
+    }
+};
+class Late : public Component {
+public:
+    void LateUpdate() override { Note("late"); }
+};
+class Stepper : public Updater {
+public:
+    using Updater::Updater;
+    int Steps = 0;
+    void PhysicsStep() override { ++Steps; }
+};
+class Quiet : public Component {};
+
+class Mortal : public Component {
+public:
+    explicit Mortal(std::string tag) : Tag(std::move(tag)) {}
+    std::string Tag;
+    void OnDestroy() override { Note(Tag + ":destroy"); }
+};
+
+class SceneDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { calls = &Calls; }
+    void TearDown() override { calls = nullptr; }
+    std::vector<std::string> Take() { return std::exchange(Calls, {}); }
+    Testing::HeadlessWorld World;
+    std::vector<std::string> Calls;
+};
+
+template <class T>
+std::vector<Component*> Found(SceneObject& object) {
+    auto typed = object.GetComponents<T>();
+    return {typed.begin(), typed.end()};
+}
+
+} // namespace
+
+TEST_F(SceneDispatchTest, LookupsByTypeFindExactTypesBasesAndInterfaces) {
+    auto* object = SceneObject::Create("o");
+    Component* square = object->AddComponent<Square>();
+    Component* ball = object->AddComponent<Ball>();
+    Component* button = object->AddComponent<Button>();
+    Component* roundButton = object->AddComponent<RoundButton>();
+    Component* round = object->AddComponent<Round>();
+    // Twice: the second answer comes from what the first one learnt.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(Found<Component>(*object), (std::vector<Component*>{square, ball, button, roundButton, round}));
+        EXPECT_EQ(Found<Shape>(*object), (std::vector<Component*>{square, ball, roundButton, round}));
+        EXPECT_EQ(Found<Round>(*object), (std::vector<Component*>{ball, roundButton, round}));
+        EXPECT_EQ(Found<Ball>(*object), (std::vector<Component*>{ball}));
+        EXPECT_EQ(object->GetComponent<Square>(), square);
+        EXPECT_EQ(object->GetComponent<Updater>(), nullptr);
+        // An interface is found on both kinds, with the pointer adjusted as a cast adjusts it.
+        auto clickables = object->GetComponents<Clickable>();
+        ASSERT_EQ(clickables.size(), 2u);
+        EXPECT_EQ(clickables[0], dynamic_cast<Clickable*>(button));
+        EXPECT_EQ(clickables[1]->Click(), "round");
+        EXPECT_EQ(object->GetComponent<RoundButton>(), roundButton);
+    }
+    DestroyImmediate(ball);
+    EXPECT_EQ(object->GetComponent<Round>(), roundButton);
+}
