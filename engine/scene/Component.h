@@ -1,6 +1,8 @@
 #pragma once
 // Base of everything attached to a scene object. The engine calls the hooks; an exception that
 // escapes a hook is written to the engine log and the frame goes on.
+#include <array>
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -30,6 +32,9 @@ ComponentTypeId ComponentTypeIdOf() {
     static const ComponentTypeId id = NextComponentTypeId();
     return id;
 }
+
+// The per-frame hooks, each dispatched only to the components whose type overrides it.
+enum FrameHook : std::uint8_t { UpdateHook = 0, LateUpdateHook = 1, PhysicsStepHook = 2, FrameHookCount = 3 };
 
 struct ComponentTypes {
     enum Relation : std::int8_t { Unknown = 0, Is = 1, IsNot = 2 };
@@ -87,8 +92,21 @@ private:
     bool _destroyRequested = false;
     bool _destroying = false;
     ComponentTypeId _typeId = 0; // the exact type; 0 for one attached without it
+    std::uint8_t _frameHooks = 0; // bit per FrameHook the type overrides
     size_t _registryIndex = 0;
+    std::array<size_t, FrameHookCount> _hookIndex{};
 };
+
+// The frame hooks a component type overrides. A hook it cannot be told about (hidden, or
+// overloaded) counts as overridden, so it is called as before.
+template <class T>
+constexpr std::uint8_t FrameHooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (!requires { { &T::Update } -> std::same_as<void (Component::*)()>; }) hooks |= 1u << UpdateHook;
+    if constexpr (!requires { { &T::LateUpdate } -> std::same_as<void (Component::*)()>; }) hooks |= 1u << LateUpdateHook;
+    if constexpr (!requires { { &T::PhysicsStep } -> std::same_as<void (Component::*)()>; }) hooks |= 1u << PhysicsStepHook;
+    return hooks;
+}
 
 template <class T>
 T* Component::As() {

@@ -116,12 +116,24 @@ void SceneManager::EndConstruction() {
 void SceneManager::Register(Component* component) {
     component->_registryIndex = _registry.size();
     _registry.push_back(component);
+    for (size_t hook = 0; hook < FrameHookCount; ++hook) {
+        if (!(component->_frameHooks & (1u << hook))) continue;
+        component->_hookIndex[hook] = _hookLists[hook].size();
+        _hookLists[hook].push_back(component);
+    }
 }
 
 void SceneManager::Unregister(Component* component) {
     if (component->_registryIndex < _registry.size() && _registry[component->_registryIndex] == component) {
         _registry[component->_registryIndex] = nullptr;
         _registryHoles = true;
+        for (size_t hook = 0; hook < FrameHookCount; ++hook) {
+            auto& list = _hookLists[hook];
+            size_t index = component->_hookIndex[hook];
+            if ((component->_frameHooks & (1u << hook)) && index < list.size() && list[index] == component) {
+                list[index] = nullptr;
+            }
+        }
     }
 }
 
@@ -163,10 +175,11 @@ void SceneManager::RefreshActivation(SceneObject& object, bool wasActive) {
     }
 }
 
-void SceneManager::RunHookOnAll(void (*hook)(Component&)) {
-    size_t count = _registry.size(); // components added meanwhile start next frame
+void SceneManager::RunHookOnAll(FrameHook which, void (*hook)(Component&)) {
+    auto& list = _hookLists[which];
+    size_t count = list.size(); // components added meanwhile start next frame
     for (size_t i = 0; i < count; ++i) {
-        Component* component = _registry[i];
+        Component* component = list[i];
         if (!component || !component->_enableCalled || component->_destroyRequested ||
             component->_owner->_destroyRequested)
             continue;
@@ -175,13 +188,13 @@ void SceneManager::RunHookOnAll(void (*hook)(Component&)) {
 }
 
 void SceneManager::RunUpdate() {
-    RunHookOnAll([](Component& c) { c.Update(); });
+    RunHookOnAll(UpdateHook, [](Component& c) { c.Update(); });
 }
 void SceneManager::RunLateUpdate() {
-    RunHookOnAll([](Component& c) { c.LateUpdate(); });
+    RunHookOnAll(LateUpdateHook, [](Component& c) { c.LateUpdate(); });
 }
 void SceneManager::RunPhysicsStep() {
-    RunHookOnAll([](Component& c) { c.PhysicsStep(); });
+    RunHookOnAll(PhysicsStepHook, [](Component& c) { c.PhysicsStep(); });
 }
 
 void SceneManager::BroadcastApplicationPause(bool paused) {
@@ -228,6 +241,11 @@ void SceneManager::EndOfFrame() {
     if (_registryHoles) {
         std::erase(_registry, nullptr);
         for (size_t i = 0; i < _registry.size(); ++i) _registry[i]->_registryIndex = i;
+        for (size_t hook = 0; hook < FrameHookCount; ++hook) {
+            auto& list = _hookLists[hook];
+            std::erase(list, nullptr);
+            for (size_t i = 0; i < list.size(); ++i) list[i]->_hookIndex[hook] = i;
+        }
         _registryHoles = false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Scenes and the manager that loads them. Scenes are built by registered builder functions; a
 // load in single mode replaces the active scene, while kept objects live in a scene of their own.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,14 +96,17 @@ private:
     void RefreshActivation(SceneObject& object, bool wasActive);
     void DestroyObjectNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
-    void RunHookOnAll(void (*hook)(Component&));
+    void RunHookOnAll(FrameHook which, void (*hook)(Component&));
     void ClearScene(Scene& scene);
 
     std::map<std::string, SceneBuilder> _builders;
     std::unique_ptr<Scene> _active;
     std::unique_ptr<Scene> _kept;
     std::string _pendingLoad;
+    // Every component in the order it was added, and per frame hook the ones that override it, in
+    // the same order; slots of unregistered ones are null until the end of the frame.
     std::vector<Component*> _registry;
+    std::array<std::vector<Component*>, FrameHookCount> _hookLists;
     bool _registryHoles = false;
     std::vector<Ref<SceneObject>> _pendingObjectDestroys;
     std::vector<Ref<Component>> _pendingComponentDestroys;

@@ -108,10 +108,12 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
     return current == this ? nullptr : const_cast<SceneObject*>(current);
 }
 
-Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, ComponentTypeId type) {
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, ComponentTypeId type,
+                                        std::uint8_t frameHooks) {
     auto* raw = component.get();
     raw->_owner = this;
     raw->_typeId = type;
+    raw->_frameHooks = frameHooks;
     _components.push_back(std::move(component));
     auto& manager = SceneManager::Current();
     manager.Register(raw);

@@ -72,7 +72,7 @@ private:
     friend void DestroyImmediate(SceneObject*);
     friend void DestroyImmediate(Component*);
     SceneObject(std::string name, Scene* scene);
-    Component* AttachComponent(std::unique_ptr<Component> component, ComponentTypeId type);
+    Component* AttachComponent(std::unique_ptr<Component> component, ComponentTypeId type, std::uint8_t frameHooks);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
 
     std::string _name;
@@ -104,7 +104,7 @@ template <class T, class... A>
 T* SceneObject::AddComponent(A&&... args) {
     auto component = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = component.get();
-    AttachComponent(std::move(component), ComponentTypeIdOf<T>());
+    AttachComponent(std::move(component), ComponentTypeIdOf<T>(), FrameHooksOf<T>());
     return raw;
 }
 

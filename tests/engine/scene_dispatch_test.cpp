@@ -109,3 +109,33 @@ TEST_F(SceneDispatchTest, LookupsByTypeFindExactTypesBasesAndInterfaces) {
     DestroyImmediate(ball);
     EXPECT_EQ(object->GetComponent<Round>(), roundButton);
 }
+
+TEST_F(SceneDispatchTest, FrameHooksReachTheirOverridersInTheOrderTheyWereAdded) {
+    auto* object = SceneObject::Create("o");
+    object->AddComponent<Quiet>();
+    auto* first = object->AddComponent<Updater>("a");
+    object->AddComponent<Late>();
+    auto* stepper = object->AddComponent<Stepper>("b");
+    auto* disabled = object->AddComponent<Updater>("off");
+    disabled->SetEnabled(false);
+    SceneObject::Create("p")->AddComponent<Updater>("c");
+    World.Tick();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:update", "b:update", "c:update", "late"}));
+    int steps = stepper->Steps;
+    SceneManager::Current().RunPhysicsStep();
+    EXPECT_EQ(stepper->Steps, steps + 1);
+    EXPECT_TRUE(Take().empty()) << "the others have no physics step";
+
+    // One added during the update is called from the next frame; one destroyed is not.
+    first->During = [&] {
+        object->AddComponent<Updater>("new");
+        Destroy(object->GetComponent<Stepper>());
+    };
+    World.Tick();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:update", "c:update", "late"}));
+    World.Tick();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:update", "c:update", "new:update", "late"}));
+    disabled->SetEnabled(true);
+    World.Tick();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:update", "off:update", "c:update", "new:update", "late"}));
+}
