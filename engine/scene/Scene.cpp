@@ -225,9 +225,11 @@ void SceneManager::EndOfFrame() {
         for (auto& component : components) {
             if (auto* live = component.Get()) DestroyComponentNow(*live);
         }
+        std::vector<Ref<SceneObject>> destroyed;
         for (auto& object : objects) {
-            if (auto* live = object.Get()) DestroyObjectNow(*live);
+            if (auto* live = object.Get()) DestroyObjectNow(*live, &destroyed);
         }
+        RemoveDestroyed(destroyed);
     }
     if (!_pendingLoad.empty()) {
         std::string name = std::move(_pendingLoad);
@@ -268,13 +270,27 @@ void SceneManager::DestroyComponentNow(Component& component) {
     list.erase(it);
 }
 
-void SceneManager::DestroyObjectNow(SceneObject& object) {
+void SceneManager::DestroyObjectNow(SceneObject& object, std::vector<Ref<SceneObject>>* removeLater) {
     if (object._destroying) return;
     std::vector<Ref<SceneObject>> subtree;
-    VisitSubtree(object, [&](SceneObject& node) {
+    // A descendant already destroying (earlier in this frame's batch, or whose hook is running)
+    // has had its hooks or is having them; it only leaves the registry with the rest, as its
+    // memory goes with this object's.
+    std::vector<Ref<Component>> alreadyDestroying;
+    auto visit = [&](auto& self, SceneObject& node) -> void {
         node._destroying = true;
         subtree.emplace_back(&node);
-    });
+        for (auto& child : node._children) {
+            if (!child->_destroying) {
+                self(self, *child);
+                continue;
+            }
+            VisitSubtree(*child, [&](SceneObject& below) {
+                for (auto& component : below._components) alreadyDestroying.emplace_back(component.get());
+            });
+        }
+    };
+    visit(visit, object);
     std::vector<Ref<Component>> components;
     for (auto& node : subtree) {
         for (auto& component : node->_components) {
@@ -293,15 +309,52 @@ void SceneManager::DestroyObjectNow(SceneObject& object) {
             InvokeHook([component] { component->OnDestroy(); });
         }
     }
-    for (auto& ref : components) {
-        if (auto* component = ref.Get()) Unregister(component);
+    for (auto* list : {&components, &alreadyDestroying}) {
+        for (auto& ref : *list) {
+            if (auto* component = ref.Get()) Unregister(component);
+        }
     }
     if (!subtree.front()) return;
+    if (removeLater) {
+        removeLater->emplace_back(&object);
+        return;
+    }
     auto& owner = object._parent ? object._parent->_children : object._scene->_roots;
     auto it = std::find_if(owner.begin(), owner.end(), [&](const auto& entry) { return entry.get() == &object; });
     if (it == owner.end()) return;
     auto owned = std::move(*it);
     owner.erase(it);
+}
+
+void SceneManager::RemoveDestroyed(const std::vector<Ref<SceneObject>>& objects) {
+    // One pass over each parent's list, in place of a search and an erase per object.
+    std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        auto* live = objects[i].Get();
+        if (!live) continue; // went with an ancestor destroyed immediately by a hook
+        live->_removalOrder = i + 1;
+        lists.push_back(live->_parent ? &live->_parent->_children : &live->_scene->_roots);
+    }
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    std::vector<std::unique_ptr<SceneObject>> removed;
+    for (auto* list : lists) {
+        size_t kept = 0;
+        for (size_t i = 0; i < list->size(); ++i) {
+            auto& entry = (*list)[i];
+            if (entry->_removalOrder != 0) {
+                removed.push_back(std::move(entry));
+            } else {
+                if (kept != i) (*list)[kept] = std::move(entry);
+                ++kept;
+            }
+        }
+        list->resize(kept);
+    }
+    // Freed in the order they were destroyed, as when each went on its own.
+    std::sort(removed.begin(), removed.end(),
+              [](const auto& a, const auto& b) { return a->_removalOrder < b->_removalOrder; });
+    for (auto& object : removed) object.reset();
 }
 
 void SceneManager::ClearScene(Scene& scene) {

@@ -94,7 +94,10 @@ private:
     void Unregister(Component* component);
     void ActivateComponent(Component& component);
     void RefreshActivation(SceneObject& object, bool wasActive);
-    void DestroyObjectNow(SceneObject& object);
+    // With removeLater, the object stays in its parent's list (marked as destroying) and is
+    // added there, for RemoveDestroyed to take out with its siblings in one pass.
+    void DestroyObjectNow(SceneObject& object, std::vector<Ref<SceneObject>>* removeLater = nullptr);
+    void RemoveDestroyed(const std::vector<Ref<SceneObject>>& objects);
     void DestroyComponentNow(Component& component);
     void RunHookOnAll(FrameHook which, void (*hook)(Component&));
     void ClearScene(Scene& scene);

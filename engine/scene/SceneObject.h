@@ -80,6 +80,7 @@ private:
     int _layer = 0;
     bool _destroyRequested = false;
     bool _destroying = false;
+    size_t _removalOrder = 0; // place in the end-of-frame removal batch, from 1
     Scene* _scene = nullptr;
     SceneObject* _parent = nullptr;
     std::unique_ptr<Transform> _transform;

@@ -63,7 +63,11 @@ class Mortal : public Component {
 public:
     explicit Mortal(std::string tag) : Tag(std::move(tag)) {}
     std::string Tag;
-    void OnDestroy() override { Note(Tag + ":destroy"); }
+    std::function<void()> During;
+    void OnDestroy() override {
+        Note(Tag + ":destroy");
+        if (During) std::exchange(During, nullptr)();
+    }
 };
 
 class SceneDispatchTest : public ::testing::Test {
@@ -138,4 +142,58 @@ TEST_F(SceneDispatchTest, FrameHooksReachTheirOverridersInTheOrderTheyWereAdded)
     disabled->SetEnabled(true);
     World.Tick();
     EXPECT_EQ(Take(), (std::vector<std::string>{"a:update", "off:update", "c:update", "new:update", "late"}));
+}
+
+TEST_F(SceneDispatchTest, DestroyingManySiblingsKeepsTheOthersInOrder) {
+    auto* parent = SceneObject::Create("parent");
+    std::vector<SceneObject*> children;
+    for (int i = 0; i < 10; ++i) children.push_back(SceneObject::Create(std::to_string(i), parent));
+    std::vector<Ref<SceneObject>> destroyed;
+    for (int i : {8, 0, 3, 9, 4}) {
+        Destroy(children[static_cast<size_t>(i)]);
+        destroyed.emplace_back(children[static_cast<size_t>(i)]);
+    }
+    World.Tick();
+    std::vector<std::string> names;
+    for (int i = 0; i < parent->ChildCount(); ++i) names.push_back(parent->Child(i)->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "5", "6", "7"}));
+    for (auto& ref : destroyed) EXPECT_FALSE(ref.IsAlive());
+    EXPECT_EQ(parent->GetTransform().GetChild(2)->GetSiblingIndex(), 2);
+
+    // Roots go the same way.
+    auto* keep = SceneObject::Create("keep");
+    auto* drop = SceneObject::Create("drop");
+    auto* last = SceneObject::Create("last");
+    Destroy(drop);
+    World.Tick();
+    auto roots = SceneManager::Current().ActiveScene().RootObjects();
+    EXPECT_EQ(roots, (std::vector<SceneObject*>{parent, keep, last}));
+}
+
+TEST_F(SceneDispatchTest, AChildDestroyedBeforeItsParentInOneFrameEndsOnce) {
+    auto* parent = SceneObject::Create("parent");
+    parent->AddComponent<Mortal>("parent");
+    auto* child = SceneObject::Create("child", parent);
+    child->AddComponent<Mortal>("child");
+    auto* sibling = SceneObject::Create("sibling", parent);
+    sibling->AddComponent<Mortal>("sibling");
+    Ref<SceneObject> childRef(child);
+    Destroy(child);
+    Destroy(parent);
+    World.Tick();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"child:destroy", "parent:destroy", "sibling:destroy"}));
+    EXPECT_FALSE(childRef.IsAlive());
+    EXPECT_TRUE(SceneManager::Current().ActiveScene().RootObjects().empty());
+}
+
+TEST_F(SceneDispatchTest, AnObjectWhoseDestroyHookDestroysItsParentEndsOnce) {
+    auto* parent = SceneObject::Create("parent");
+    parent->AddComponent<Mortal>("parent");
+    auto* child = SceneObject::Create("child", parent);
+    auto* mortal = child->AddComponent<Mortal>("child");
+    mortal->During = [parent] { DestroyImmediate(parent); };
+    Destroy(child);
+    World.Tick();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"child:destroy", "parent:destroy"}));
+    EXPECT_TRUE(SceneManager::Current().ActiveScene().RootObjects().empty());
 }
