@@ -572,6 +572,7 @@ Tween& Tween::SetId(int id) {
     auto& core = Checked();
     core.Id = id;
     core.IdLife = nullptr;
+    if (core.Manager) core.Manager->KeysChanged(core);
     return *this;
 }
 
@@ -579,6 +580,7 @@ Tween& Tween::SetId(std::string_view id) {
     auto& core = Checked();
     core.Id = std::string(id);
     core.IdLife = nullptr;
+    if (core.Manager) core.Manager->KeysChanged(core);
     return *this;
 }
 
@@ -586,6 +588,7 @@ Tween& Tween::SetId(const void* id) {
     auto& core = Checked();
     core.Id = id;
     core.IdLife = nullptr;
+    if (core.Manager) core.Manager->KeysChanged(core);
     return *this;
 }
 
@@ -593,6 +596,7 @@ Tween& Tween::SetId(const Object* owner) {
     auto& core = Checked();
     core.Id = static_cast<const void*>(owner);
     core.IdLife = owner ? owner->Life() : nullptr;
+    if (core.Manager) core.Manager->KeysChanged(core);
     return *this;
 }
 
@@ -600,6 +604,7 @@ Tween& Tween::SetTarget(const void* target) {
     auto& core = Checked();
     core.Target = target;
     core.TargetLife = nullptr;
+    if (core.Manager) core.Manager->KeysChanged(core);
     return *this;
 }
 
@@ -607,6 +612,7 @@ Tween& Tween::SetTarget(const Object* target) {
     auto& core = Checked();
     core.Target = target;
     core.TargetLife = target ? target->Life() : nullptr;
+    if (core.Manager) core.Manager->KeysChanged(core);
     return *this;
 }
 

@@ -112,10 +112,13 @@ void TweenManager::ProcessCancellations() {
 }
 
 void TweenManager::Adopt() {
+    IndexPending();
     for (auto& core : _added) {
         if (!core->Killed && !core->Parent) _active.push_back(std::move(core));
+        else ForgetOrder(*core);
     }
     _added.clear();
+    _indexedAdded = 0;
 }
 
 void TweenManager::Step(const std::shared_ptr<Detail::TweenCore>& core, float deltaTime, float unscaledDeltaTime) {
@@ -136,8 +139,14 @@ void TweenManager::Step(const std::shared_ptr<Detail::TweenCore>& core, float de
 }
 
 void TweenManager::Compact() {
-    auto ended = [](const std::shared_ptr<Detail::TweenCore>& core) { return core->Killed || core->Parent; };
+    auto ended = [this](const std::shared_ptr<Detail::TweenCore>& core) {
+        bool gone = core->Killed || core->Parent;
+        if (gone) ForgetOrder(*core);
+        return gone;
+    };
     _active.erase(std::remove_if(_active.begin(), _active.end(), ended), _active.end());
+    // Entries of ended tweens and of keys set anew pile up; start over once they are most.
+    if (_entries > 2 * (_active.size() + _added.size()) + 64) RebuildIndex();
 }
 
 void TweenManager::ResumeWaiters() {
@@ -169,6 +178,110 @@ void TweenManager::Shutdown() {
     forget(_added);
     _cancellations.clear();
     _resumptions.clear();
+    _byPointer.clear();
+    _byNumber.clear();
+    _byName.clear();
+    _orders.clear();
+    _indexedAdded = 0;
+    _entries = 0;
+}
+
+// ---- the index -------------------------------------------------------------------------------
+
+void TweenManager::AddToIndex(const std::shared_ptr<Detail::TweenCore>& core, std::uint64_t order) const {
+    IndexEntry entry{order, core};
+    // Null never matches; a tween whose id is its target is found once under it.
+    if (core->Target) {
+        _byPointer[core->Target].push_back(entry);
+        ++_entries;
+    }
+    if (auto* pointer = std::get_if<const void*>(&core->Id); pointer && *pointer && *pointer != core->Target) {
+        _byPointer[*pointer].push_back(entry);
+        ++_entries;
+    } else if (auto* number = std::get_if<int>(&core->Id)) {
+        _byNumber[*number].push_back(entry);
+        ++_entries;
+    } else if (auto* name = std::get_if<std::string>(&core->Id)) {
+        _byName[*name].push_back(entry);
+        ++_entries;
+    }
+}
+
+void TweenManager::IndexPending() const {
+    for (; _indexedAdded < _added.size(); ++_indexedAdded) {
+        const auto& core = _added[_indexedAdded];
+        std::uint64_t order = _nextOrder++;
+        _orders[core.get()] = order;
+        AddToIndex(core, order);
+    }
+}
+
+void TweenManager::RebuildIndex() const {
+    _byPointer.clear();
+    _byNumber.clear();
+    _byName.clear();
+    _orders.clear();
+    _entries = 0;
+    _nextOrder = 0;
+    _indexedAdded = 0;
+    for (const auto& core : _active) {
+        std::uint64_t order = _nextOrder++;
+        _orders[core.get()] = order;
+        AddToIndex(core, order);
+    }
+    IndexPending();
+}
+
+void TweenManager::ForgetOrder(const Detail::TweenCore& core) { _orders.erase(&core); }
+
+void TweenManager::KeysChanged(const Detail::TweenCore& core) {
+    // Not indexed yet: it will be with the keys it has then.
+    auto found = _orders.find(&core);
+    if (found == _orders.end()) return;
+    // Its entries under the old keys stay behind and no longer match.
+    AddToIndex(std::const_pointer_cast<Detail::TweenCore>(core.shared_from_this()), found->second);
+}
+
+template <class Key, class Match>
+std::vector<std::shared_ptr<Detail::TweenCore>> TweenManager::Candidates(const Key& key, const Match& match,
+                                                                         bool playingOnly) const {
+    IndexPending();
+    const std::vector<IndexEntry>* bucket = nullptr;
+    if constexpr (std::is_same_v<Key, const void*>) {
+        if (auto found = _byPointer.find(key); found != _byPointer.end()) bucket = &found->second;
+    } else if constexpr (std::is_same_v<Key, int>) {
+        if (auto found = _byNumber.find(key); found != _byNumber.end()) bucket = &found->second;
+    } else {
+        if (auto found = _byName.find(std::string(key)); found != _byName.end()) bucket = &found->second;
+    }
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<Detail::TweenCore>>> matched;
+    if (bucket) {
+        for (const auto& entry : *bucket) {
+            auto core = entry.Core.lock();
+            if (!core || core->Killed || core->Parent || (playingOnly && !core->Playing) || !match(*core)) continue;
+            matched.emplace_back(entry.Order, std::move(core));
+        }
+    }
+    // In the lists' order, each tween once (keys set anew leave a tween under a key twice).
+    std::sort(matched.begin(), matched.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::shared_ptr<Detail::TweenCore>> result;
+    for (auto& [order, core] : matched) {
+        if (result.empty() || result.back() != core) result.push_back(std::move(core));
+    }
+    return result;
+}
+
+template <class Key, class Match>
+int TweenManager::KillIndexed(const Key& key, const Match& match, bool complete) {
+    // A snapshot: completing runs callbacks, which may make or kill tweens.
+    auto matched = Candidates(key, match, false);
+    int count = 0;
+    for (auto& core : matched) {
+        if (core->Killed) continue;
+        core->Kill(complete);
+        ++count;
+    }
+    return count;
 }
 
 // ---- queries and kills -----------------------------------------------------------------------
@@ -191,42 +304,32 @@ int TweenManager::KillMatching(const Match& match, bool complete) {
     return count;
 }
 
-template <class Match>
-bool TweenManager::AnyPlaying(const Match& match) const {
-    for (auto* list : {&_active, &_added}) {
-        for (auto& core : *list) {
-            if (!core->Killed && !core->Parent && core->Playing && match(*core)) return true;
-        }
-    }
-    return false;
-}
-
 int TweenManager::KillAll(bool complete) {
     return KillMatching([](const Detail::TweenCore&) { return true; }, complete);
 }
 
 int TweenManager::Kill(const void* targetOrId, bool complete) {
-    return KillMatching([targetOrId](const Detail::TweenCore& core) { return core.Matches(targetOrId); }, complete);
+    return KillIndexed(targetOrId, [targetOrId](const Detail::TweenCore& core) { return core.Matches(targetOrId); }, complete);
 }
 
 int TweenManager::Kill(int id, bool complete) {
-    return KillMatching([id](const Detail::TweenCore& core) { return core.Matches(id); }, complete);
+    return KillIndexed(id, [id](const Detail::TweenCore& core) { return core.Matches(id); }, complete);
 }
 
 int TweenManager::Kill(std::string_view id, bool complete) {
-    return KillMatching([id](const Detail::TweenCore& core) { return core.Matches(id); }, complete);
+    return KillIndexed(id, [id](const Detail::TweenCore& core) { return core.Matches(id); }, complete);
 }
 
 bool TweenManager::IsTweening(const void* targetOrId) const {
-    return AnyPlaying([targetOrId](const Detail::TweenCore& core) { return core.Matches(targetOrId); });
+    return !Candidates(targetOrId, [targetOrId](const Detail::TweenCore& core) { return core.Matches(targetOrId); }, true).empty();
 }
 
 bool TweenManager::IsTweening(int id) const {
-    return AnyPlaying([id](const Detail::TweenCore& core) { return core.Matches(id); });
+    return !Candidates(id, [id](const Detail::TweenCore& core) { return core.Matches(id); }, true).empty();
 }
 
 bool TweenManager::IsTweening(std::string_view id) const {
-    return AnyPlaying([id](const Detail::TweenCore& core) { return core.Matches(id); });
+    return !Candidates(id, [id](const Detail::TweenCore& core) { return core.Matches(id); }, true).empty();
 }
 
 int TweenManager::ActiveCount() const {

@@ -5,8 +5,11 @@
 // frame loop drives it as part of the components' regular update. Destroying that object ends
 // every tween of the world quietly (no callbacks, no resumed awaiters). Destroy it with Destroy,
 // not DestroyImmediate, from code that a tween calls.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -55,14 +58,32 @@ public:
     void Register(const std::shared_ptr<Detail::TweenCore>& core);
     void QueueResume(std::shared_ptr<Detail::WaitState> state);
     void RequestCancel(const std::shared_ptr<Detail::TweenCore>& core);
+    // A registered tween's target or id was set anew.
+    void KeysChanged(const Detail::TweenCore& core);
     // Ends everything without callbacks and forgets it; awaiters are not resumed.
     void Shutdown();
 
 private:
     template <class Match>
     int KillMatching(const Match& match, bool complete);
-    template <class Match>
-    bool AnyPlaying(const Match& match) const;
+
+    // The tweens by target and by id, so that kills and questions touch only their matches.
+    // Entries are only ever added: one whose tween ended, or whose keys changed since, is told
+    // apart when read (the tween no longer matches), and the index is made anew once such
+    // entries outnumber the live ones. A tween is indexed at the first read after it was made,
+    // when whoever made it has set its keys.
+    struct IndexEntry {
+        std::uint64_t Order; // the order of the lists, which kills follow
+        std::weak_ptr<Detail::TweenCore> Core;
+    };
+    void IndexPending() const;
+    void AddToIndex(const std::shared_ptr<Detail::TweenCore>& core, std::uint64_t order) const;
+    void RebuildIndex() const;
+    void ForgetOrder(const Detail::TweenCore& core);
+    template <class Key, class Match>
+    std::vector<std::shared_ptr<Detail::TweenCore>> Candidates(const Key& key, const Match& match, bool playingOnly) const;
+    template <class Key, class Match>
+    int KillIndexed(const Key& key, const Match& match, bool complete);
     void ProcessCancellations();
     void Adopt();
     void Step(const std::shared_ptr<Detail::TweenCore>& core, float deltaTime, float unscaledDeltaTime);
@@ -74,6 +95,14 @@ private:
     std::vector<std::weak_ptr<Detail::TweenCore>> _cancellations;
     std::vector<std::shared_ptr<Detail::WaitState>> _resumptions;
     bool _updating = false;
+
+    mutable std::unordered_map<const void*, std::vector<IndexEntry>> _byPointer;
+    mutable std::unordered_map<int, std::vector<IndexEntry>> _byNumber;
+    mutable std::unordered_map<std::string, std::vector<IndexEntry>> _byName;
+    mutable std::unordered_map<const Detail::TweenCore*, std::uint64_t> _orders;
+    mutable std::size_t _indexedAdded = 0; // the leading part of _added that is indexed
+    mutable std::size_t _entries = 0;
+    mutable std::uint64_t _nextOrder = 0;
 };
 
 // The component of the runner object.

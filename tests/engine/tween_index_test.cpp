@@ -1,0 +1,79 @@
+// Kills and questions by target or id go through an index: they must find what a walk over every
+// tween found, in the same order, also after a tween's keys were set anew.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/HeadlessWorld.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/Tweening.h"
+
+using namespace Engine;
+using namespace Engine::Tweening;
+
+namespace {
+
+class TweenIndexTest : public ::testing::Test {
+protected:
+    Testing::HeadlessWorld World;
+    std::vector<float> Values = std::vector<float>(64, 0.0f);
+    std::vector<std::string> Killed;
+
+    Tweener<float> Make(int slot, std::string name) {
+        float& value = Values[static_cast<size_t>(slot)];
+        return To([&value] { return value; }, [&value](float v) { value = v; }, 1.0f, 10.0f)
+            .OnKill([this, name = std::move(name)] { Killed.push_back(name); });
+    }
+};
+
+} // namespace
+
+TEST_F(TweenIndexTest, KillsGoInTheOrderTheTweensWereMadeAcrossFrames) {
+    int owner = 0;
+    Make(0, "a").SetId(&owner);
+    Make(1, "other").SetId(5);
+    World.Tick(); // a and other are running now, the next ones are not yet
+    Make(2, "b").SetTarget(&owner);
+    Make(3, "c").SetId(&owner).SetTarget(&owner);
+    EXPECT_TRUE(IsTweening(&owner));
+    EXPECT_EQ(Kill(&owner), 3);
+    EXPECT_EQ(Killed, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(IsTweening(&owner));
+    EXPECT_EQ(Kill(&owner), 0);
+    EXPECT_EQ(Kill(5), 1);
+}
+
+TEST_F(TweenIndexTest, KeysSetAnewAreFoundUnderTheNewKeyOnly) {
+    World.Tick();
+    auto tween = Make(0, "moved").SetId("first");
+    World.Tick(); // indexed under "first"
+    tween.SetId("second");
+    EXPECT_FALSE(TweenManager::Current().IsTweening("first"));
+    EXPECT_TRUE(TweenManager::Current().IsTweening("second"));
+    // Back and forth: still one tween, killed once.
+    tween.SetId(9).SetId("second");
+    World.Tick();
+    EXPECT_EQ(Kill("first"), 0);
+    EXPECT_EQ(Kill(9), 0);
+    EXPECT_EQ(Kill("second"), 1);
+    EXPECT_EQ(Killed, (std::vector<std::string>{"moved"}));
+}
+
+TEST_F(TweenIndexTest, PausedEndedAndNestedTweensAreNotTweening) {
+    int owner = 0;
+    auto paused = Make(0, "paused").SetTarget(&owner);
+    paused.Pause();
+    EXPECT_FALSE(IsTweening(&owner)) << "paused";
+    EXPECT_EQ(TweenManager::Current().ActiveCount(), 1);
+    auto sequence = Sequence::Create().Append(Make(1, "nested").SetId(3));
+    EXPECT_FALSE(TweenManager::Current().IsTweening(3)) << "a sequence's item is not a root";
+    EXPECT_EQ(Kill(3), 0);
+    // Many made and killed over many frames, through the index being made anew.
+    for (int round = 0; round < 40; ++round) {
+        Make(2 + round % 60, "r").SetId(100 + round);
+        World.Tick();
+        EXPECT_EQ(Kill(100 + round), 1);
+    }
+    EXPECT_EQ(Kill(&owner), 1) << "the paused one is still there to kill";
+}
