@@ -15,6 +15,15 @@ void VisitSubtree(SceneObject& object, F&& visit) {
     visit(object);
     for (int i = 0; i < object.ChildCount(); ++i) VisitSubtree(*object.Child(i), visit);
 }
+
+// Below an object that is active in the hierarchy, a child is so exactly when it is active
+// itself: no walk up the parents per object.
+template <class F>
+void VisitActive(SceneObject& object, F& visit) {
+    if (!object.ActiveSelf()) return;
+    visit(object);
+    for (int i = 0; i < object.ChildCount(); ++i) VisitActive(*object.Child(i), visit);
+}
 } // namespace
 
 Scene::~Scene() = default;
@@ -88,13 +97,13 @@ void SceneManager::KeepAlive(SceneObject* object) {
 
 std::vector<SceneObject*> SceneManager::AllObjects(bool includeInactive) const {
     std::vector<SceneObject*> result;
+    auto collect = [&](SceneObject& object) {
+        if (!object._destroying) result.push_back(&object);
+    };
     for (auto* scene : LoadedScenes()) {
         for (size_t i = 0; i < scene->_roots.size(); ++i) {
-            scene->_roots[i]->ForEachInHierarchy(
-                [&](SceneObject& object) {
-                    if (!object._destroying) result.push_back(&object);
-                },
-                includeInactive);
+            if (includeInactive) scene->_roots[i]->ForEachInHierarchy(collect, true);
+            else VisitActive(*scene->_roots[i], collect);
         }
     }
     return result;

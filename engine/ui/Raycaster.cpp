@@ -26,7 +26,13 @@ const GraphicRaycaster* RaycasterFor(const SceneObject& object) {
     return nullptr;
 }
 
+bool HitsRect(const RectTransform& rect, glm::vec2 screenPoint, glm::vec2& local) {
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, local) && rect.Rect().Contains(local);
+}
+
 // Every hit with the raycaster that answers for it, topmost first.
+// The point test comes first where it can: it needs nothing above the graphic, while the canvas,
+// raycaster and group lookups walk up to the root, which only the graphics under the point need.
 std::vector<std::pair<RaycastResult, const GraphicRaycaster*>> CastAll(glm::vec2 screenPoint) {
     std::vector<std::pair<RaycastResult, const GraphicRaycaster*>> hits;
     auto* scenes = SceneManager::TryCurrent();
@@ -39,13 +45,15 @@ std::vector<std::pair<RaycastResult, const GraphicRaycaster*>> CastAll(glm::vec2
         if (object->IsDestroyRequested()) continue;
         for (auto* graphic : object->GetComponents<Graphic>()) {
             if (!graphic->IsActiveAndEnabled() || !graphic->RaycastTarget()) continue;
+            // Only an element's own transform: Rect() would make a plain object into one.
+            bool isRect = object->GetTransform().IsRect();
+            glm::vec2 local;
+            if (isRect && !HitsRect(static_cast<const RectTransform&>(object->GetTransform()), screenPoint, local)) continue;
             auto* canvas = graphic->GetCanvas();
             if (!canvas || canvas->IsWorldSpace()) continue;
             auto* raycaster = RaycasterFor(*object);
             if (!raycaster || !GroupStateOf(*object).BlocksRaycasts) continue;
-            auto& rect = graphic->Rect();
-            glm::vec2 local;
-            if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local) || !rect.Rect().Contains(local)) continue;
+            if (!isRect && !HitsRect(graphic->Rect(), screenPoint, local)) continue;
             if (!graphic->IsRaycastLocationValid(local)) continue;
             if (UiRect clip; ClipRectOf(*object, clip) && !clip.Contains(screenPoint)) continue;
             auto& sorting = canvas->SortingCanvas();

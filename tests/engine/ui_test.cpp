@@ -1062,4 +1062,26 @@ TEST_F(ScrollViewTest, ContentNoLargerThanTheViewportStaysPut) {
     EXPECT_TRUE(Near(ContentMin(), {-400, 0}));
 }
 
+TEST_F(UiTest, ACastSkipsAnInactiveBranchAndSeesItAgainOnceActive) {
+    auto* canvas = MakeCanvas("canvas");
+    auto* branch = CreateUiObject("branch", canvas);
+    RectOf(*branch).Stretch();
+    auto* twig = CreateUiObject("twig", branch);
+    RectOf(*twig).Stretch();
+    MakeImage("leaf", twig, {0, 0}, {100, 100});
+    MakeImage("base", canvas, {0, 0}, {100, 100});
+    const std::vector<std::string> both{"base", "leaf"};
+    EXPECT_EQ(HitNames({10, 10}), both);
+    branch->SetActive(false);
+    EXPECT_EQ(HitNames({10, 10}), std::vector<std::string>{"base"});
+    twig->SetActive(false);
+    branch->SetActive(true);
+    EXPECT_EQ(HitNames({10, 10}), std::vector<std::string>{"base"}) << "inactive itself below an active parent";
+    twig->SetActive(true);
+    EXPECT_EQ(HitNames({10, 10}), both);
+    // Moving the branch moves where its leaf is hit, through the cached world poses.
+    RectOf(*branch).SetAnchoredPosition({200, 0});
+    EXPECT_EQ(HitNames({210, 10}), std::vector<std::string>{"leaf"});
+}
+
 } // namespace

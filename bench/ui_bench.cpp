@@ -1,0 +1,83 @@
+// A pointer's ray cast over a canvas of N graphics, three levels below the canvas, one of them
+// under the point, beside the pass it replaced (kept here as the baseline): every graphic's
+// canvas, raycaster and group found by walking up before its rectangle was tested.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/loop/FrameLoop.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Raycaster.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using namespace Engine;
+using namespace Engine::Ui;
+
+const GraphicRaycaster* WalkedRaycasterFor(const SceneObject& object) {
+    for (const SceneObject* node = &object; node; node = node->Parent()) {
+        bool hasCanvas = std::ranges::any_of(node->GetComponents<Canvas>(), [](Canvas* c) { return c->Enabled(); });
+        if (!hasCanvas) continue;
+        for (auto* raycaster : node->GetComponents<GraphicRaycaster>()) {
+            if (raycaster->IsActiveAndEnabled()) return raycaster;
+        }
+    }
+    return nullptr;
+}
+
+int WalkedHits(glm::vec2 point) {
+    int hits = 0;
+    std::vector<SceneObject*> objects;
+    for (auto* scene : SceneManager::Current().LoadedScenes()) {
+        for (auto* root : scene->RootObjects()) {
+            root->ForEachInHierarchy([&](SceneObject& object) { objects.push_back(&object); }, false);
+        }
+    }
+    for (auto* object : objects) {
+        for (auto* graphic : object->GetComponents<Graphic>()) {
+            if (!graphic->IsActiveAndEnabled() || !graphic->RaycastTarget()) continue;
+            auto* canvas = graphic->GetCanvas();
+            if (!canvas || canvas->IsWorldSpace()) continue;
+            if (!WalkedRaycasterFor(*object) || !GroupStateOf(*object).BlocksRaycasts) continue;
+            auto& rect = graphic->Rect();
+            glm::vec2 local;
+            if (!ScreenPointToLocalPointInRectangle(rect, point, local) || !rect.Rect().Contains(local)) continue;
+            if (UiRect clip; ClipRectOf(*object, clip) && !clip.Contains(point)) continue;
+            ++hits;
+        }
+    }
+    return hits;
+}
+
+template <bool Current>
+void CastOverGraphics(benchmark::State& state) {
+    World world;
+    CanvasScreen::SetSize({800.0f, 600.0f});
+    auto* canvas = CreateUiObject("canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<GraphicRaycaster>();
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* panel = CreateUiObject("panel", canvas);
+        auto* holder = CreateUiObject("holder", panel);
+        auto& rect = RectOf(*CreateUiObject("image", holder));
+        rect.SetPivot({0.0f, 0.0f});
+        rect.SetSizeDelta({10.0f, 10.0f});
+        rect.SetPosition({static_cast<float>(i % 80) * 10.0f, static_cast<float>(i / 80 % 60) * 10.0f, 0.0f});
+        rect.GetSceneObject().AddComponent<Image>();
+    }
+    for (auto _ : state) {
+        if constexpr (Current) benchmark::DoNotOptimize(GraphicRaycaster::RaycastAll({5.0f, 5.0f}));
+        else benchmark::DoNotOptimize(WalkedHits({5.0f, 5.0f}));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(CastOverGraphics<true>)->Name("CastOverGraphics/point-first")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(CastOverGraphics<false>)->Name("CastOverGraphics/walk-first")->RangeMultiplier(10)->Range(10, 10000);
+
+} // namespace
