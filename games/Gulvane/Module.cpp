@@ -4,6 +4,7 @@
 
 #include "core/lifecycle/DependencyScope.h"
 #include "engine/base/Exceptions.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "shell/load/UniversalLocalizationManager.h"
 #include "shell/ui/UiLayers.h"
@@ -27,6 +28,8 @@ Engine::Tasks::Task LoadSceneTask::LoadAsync(Engine::Tasks::CancellationToken ca
     auto defs = DependencyScope::Game().Resolve<Definitions::DefinitionsHolder>();
     if (defs->Levels.Levels.empty()) throw Engine::InvalidOperationException("Levels of Gulvane has no level to name the scene");
     const std::string address = defs->Levels.Levels.front().Scene;
+    // Before the scene's frame, which then only places the colliders.
+    Engine::PhysicsWorld::Current();
     Engine::Tasks::Task load = _resourceManager->LoadSceneAsync(address, cancellationToken);
     co_await load;
     auto* provider = Engine::SceneManager::Current().FindComponent<SceneProvider::GulvaneSceneProvider>(true);

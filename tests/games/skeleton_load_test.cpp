@@ -13,6 +13,7 @@
 #include "shell/load/LoadDefinitionsTask.h"
 #include "shell/load/LoadLocalizationsTask.h"
 #include "shell/login/SelectedGameManager.h"
+#include "engine/physics/PhysicsWorld.h"
 
 void GamehostRegisterCodeModules_game_template(Engine::Modules::CodeModuleRegistry& registry);
 void GamehostRegisterCodeModules_game_orlesk(Engine::Modules::CodeModuleRegistry& registry);
@@ -243,6 +244,18 @@ TEST_F(SkeletonRegistrationTest, EachModuleRegistersItsCodeModuleAndItsContentOn
     ASSERT_NE(selection.Game(), nullptr);
     EXPECT_EQ(typeid(*selection.Game()), typeid(Games::Hollisk::EntryPoint::GameEntry));
     EXPECT_EQ(dynamic_cast<Games::Hollisk::EntryPoint::GameEntry&>(*selection.Game()).GameId(), "Hollisk");
+}
+
+TEST_F(SkeletonLoadTest, TheSceneStepMakesThePhysicsWorldBeforeTheSceneIsBuilt) {
+    EXPECT_EQ(Engine::PhysicsWorld::TryCurrent(), nullptr);
+    bool madeBefore = false;
+    Engine::Delegate<void(const Engine::Scene&)> loaded([&madeBefore](const Engine::Scene& scene) {
+        if (scene.Name() == "Template") madeBefore = Engine::PhysicsWorld::TryCurrent() != nullptr;
+    });
+    Shell.World.Scenes().OnSceneLoaded().Add(loaded);
+    auto entry = Launch();
+    Shell.World.Scenes().OnSceneLoaded().Remove(loaded);
+    EXPECT_TRUE(madeBefore);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/resources/ResourceOwners.h"
 #include "engine/assets/AssetTypes.h"
 #include "engine/log/Logger.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/ui/Sprite.h"
@@ -67,6 +68,9 @@ SceneTaskBase::SceneTaskBase(std::string sceneAddress)
 void SceneTaskBase::Inject(Engine::Di::Injector& injector) { _resourceManager = injector.Resolve<ResourceManager>(); }
 
 Engine::Tasks::Task SceneTaskBase::LoadAsync(Engine::Tasks::CancellationToken cancellationToken) {
+    // Made here, frames before the scene is built, so that the frame enabling the first collider
+    // does not also build the collision world.
+    Engine::PhysicsWorld::Current();
     Engine::Tasks::Task load = _resourceManager->LoadSceneAsync(_sceneAddress, cancellationToken);
     co_await load;
     BindSceneProvider();
