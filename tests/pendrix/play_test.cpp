@@ -275,6 +275,30 @@ TEST_F(PendrixPlayTest, TheCoinCounterCountsUpAndATwoChangeRunEndsOnTheNewestAmo
     EXPECT_EQ(counter->LabelAmount()->GetText(), "150");
 }
 
+TEST_F(PendrixPlayTest, ABasketFollowsACameraThatMovedAndGoesBackUnderItsWidgetWhenMovedAside) {
+    StartPlaying();
+    auto* strip = GameScreen()->Strip();
+    ASSERT_FALSE(strip->Baskets().empty());
+    auto* widget = strip->Baskets()[0].Get();
+    auto* basket = widget->Basket();
+    ASSERT_NE(basket, nullptr);
+    auto underWidget = [&] {
+        auto screen = ScreenPointOf(basket->GetTransform().Position());
+        auto place = Engine::Ui::RectOf(widget->GetSceneObject()).ScreenPosition();
+        return std::abs(screen.x - place.x) < 1.0f && std::abs(screen.y - place.y) < 1.0f;
+    };
+    EXPECT_TRUE(underWidget());
+    auto* camera = Get<Pd::SceneProvider::PendrixSceneProvider>()->Camera();
+    glm::vec3 before = basket->GetTransform().Position();
+    camera->GetTransform().SetPosition(camera->GetTransform().Position() + glm::vec3(0.5f, 0.0f, 0.0f));
+    RunFrames(1);
+    EXPECT_NE(basket->GetTransform().Position(), before) << "the ray through the widget moved with the camera";
+    EXPECT_TRUE(underWidget());
+    basket->GetTransform().SetPosition(basket->GetTransform().Position() + glm::vec3(0.0f, 0.0f, 3.0f));
+    RunFrames(1);
+    EXPECT_TRUE(underWidget()) << "put back, though neither the strip nor the camera moved";
+}
+
 } // namespace
 
 // Each slot marks the centre of its footprint half a box height above the box, on a grid centred

@@ -74,11 +74,35 @@ void WidgetBasket::FollowWidget() {
     if (!basket) return;
     auto* camera = _sceneProvider->Camera();
     auto* plane = _sceneProvider->PlaneForBaskets();
-    std::optional<glm::vec3> point;
-    if (camera && plane) {
-        point = plane->ProjectScreenPoint(*camera, Engine::Ui::RectOf(GetSceneObject()).ScreenPosition(), Engine::Ui::CanvasScreen::Size());
+    // The ray is cast again only when the strip scrolled, the camera or the plane moved or
+    // changed, the screen changed size, or someone else moved the basket.
+    Followed now;
+    now.Camera = camera;
+    now.Plane = plane;
+    now.WidgetVersion = Engine::Ui::RectOf(GetSceneObject()).WorldVersion();
+    now.BasketVersion = basket->GetTransform().WorldVersion();
+    now.ScreenSize = Engine::Ui::CanvasScreen::Size();
+    if (camera) {
+        now.CameraVersion = camera->GetTransform().WorldVersion();
+        now.Orthographic = camera->Orthographic;
+        now.FieldOfView = camera->FieldOfView;
+        now.OrthographicSize = camera->OrthographicSize;
+        now.NearClip = camera->NearClip;
+        now.FarClip = camera->FarClip;
     }
-    basket->GetTransform().SetPosition(point.value_or(glm::vec3(0.0f)));
+    if (plane) {
+        now.PlaneVersion = plane->GetTransform().WorldVersion();
+        now.PlaneBounds = plane->Bounds;
+    }
+    if (_followed != now) {
+        std::optional<glm::vec3> point;
+        if (camera && plane) {
+            point = plane->ProjectScreenPoint(*camera, Engine::Ui::RectOf(GetSceneObject()).ScreenPosition(), now.ScreenSize);
+        }
+        basket->GetTransform().SetPosition(point.value_or(glm::vec3(0.0f)));
+        now.BasketVersion = basket->GetTransform().WorldVersion();
+        _followed = now;
+    }
     // The 3D basket is drawn by the scene camera, which no viewport clips: it shows only while
     // its widget lies whole inside the strip's viewport, so nothing is drawn under the arrows.
     if (auto* model = basket->FindChild(ModelObjectName)) {

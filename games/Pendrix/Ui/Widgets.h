@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/di/Injector.h"
@@ -64,6 +65,25 @@ protected:
 
 private:
     void FollowWidget();
+
+    // What the basket's place was worked out from; the same again leaves it where it is.
+    struct Followed {
+        const void* Camera = nullptr;
+        const void* Plane = nullptr;
+        std::uint64_t CameraVersion = 0;
+        std::uint64_t PlaneVersion = 0;
+        std::uint64_t WidgetVersion = 0;
+        std::uint64_t BasketVersion = 0;
+        bool Orthographic = false;
+        float FieldOfView = 0.0f;
+        float OrthographicSize = 0.0f;
+        float NearClip = 0.0f;
+        float FarClip = 0.0f;
+        std::optional<glm::vec2> PlaneBounds;
+        glm::vec2 ScreenSize{0.0f};
+        bool operator==(const Followed&) const = default;
+    };
+    std::optional<Followed> _followed;
 
     std::shared_ptr<SceneProvider::PendrixSceneProvider> _sceneProvider;
     std::function<void()> _onItemClicked;
