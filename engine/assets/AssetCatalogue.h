@@ -69,6 +69,13 @@ public:
     void Register(const std::string& address, const std::vector<std::string>& labels, std::shared_ptr<T> asset) {
         Register<T>(address, labels, std::shared_ptr<const T>(std::move(asset)));
     }
+    // Made at the first load that takes it (see Asset::Deferred), under the given object name.
+    template <class T>
+    void RegisterDeferred(const std::string& address, const std::vector<std::string>& labels, std::string name,
+                          std::function<std::shared_ptr<const T>()> make) {
+        if (!make) throw ArgumentNullException("make");
+        Add(Asset::Deferred<T>(address, std::move(name), std::move(make)), labels, nullptr);
+    }
     // An object template named after the last part of the address.
     std::shared_ptr<const ObjectTemplate> RegisterTemplate(const std::string& address,
                                                            const std::vector<std::string>& labels,

@@ -390,4 +390,33 @@ TEST(AssetCatalogueCurrentTest, CurrentIsTheOneSetWhileItLivesElseTheProcessWide
     EXPECT_EQ(&AssetCatalogue::Current(), &processWide);
 }
 
+TEST_F(AssetCatalogueTest, ADeferredAssetIsMadeOnceAtTheFirstLoadThatTakesIt) {
+    int made = 0;
+    Catalogue.RegisterDeferred<AudioClip>("games/Test/Sounds/Tune", {"Test_Sounds", "Test_Objects"}, "Tune", [&made] {
+        ++made;
+        return std::make_shared<const AudioClip>(AudioClip{"Tune", 100, std::vector<float>(10, 0.5f)});
+    });
+    EXPECT_TRUE(Catalogue.Contains("games/Test/Sounds/Tune"));
+    auto sprites = Catalogue.LoadAssetsAsync<Sprite>("Test_Objects");
+    World.Tick();
+    EXPECT_EQ(made, 0) << "neither registering nor a load of another type makes it";
+
+    auto first = Catalogue.LoadAssetsAsync<AudioClip>("Test_Sounds");
+    auto awaited = Await(first);
+    World.Tick();
+    ASSERT_TRUE(awaited->Done);
+    EXPECT_EQ(awaited->Names, (std::vector<std::string>{"Click", "Tune"}));
+    EXPECT_EQ(NamesOf(first), (std::vector<std::string>{"Click", "Tune"}));
+    auto second = Catalogue.LoadAssetsAsync<AudioClip>("games/Test/Sounds/Tune");
+    World.Tick();
+    ASSERT_EQ(second.Result().size(), 1u);
+    EXPECT_EQ(second.Result()[0], first.Result()[1]) << "one object for every load";
+    EXPECT_EQ(made, 1);
+    EXPECT_THROW(Catalogue.RegisterDeferred<AudioClip>("games/Test/Sounds/Tune", {}, "Tune", [] { return nullptr; }),
+                 Engine::DuplicateKeyException);
+    Catalogue.Release(first);
+    Catalogue.Release(second);
+    Catalogue.Release(sprites);
+}
+
 } // namespace AssetCatalogueTest

@@ -507,19 +507,15 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
         catalogue.RegisterTemplate(Address(look.Name), objects, [look](SceneObject& root) { BuildItem(root, look.Form, look.Main, look.Accent); });
     }
 
-    catalogue.Register(Address(ResourceMap::MainTheme), {ResourceMap::Brathwin_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(Address(ResourceMap::ButtonClick), sounds, Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
+    Skeleton::Content::RegisterMelodyClip(catalogue, Address(ResourceMap::MainTheme), {ResourceMap::Brathwin_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, Address(ResourceMap::ButtonClick), sounds, ResourceMap::ButtonClick);
     catalogue.Register(Address(ResourceMap::JarOpen), sounds, Tone(ResourceMap::JarOpen, {392.0, 523.0}, 0.25, 14.0));
     catalogue.Register(Address(ResourceMap::JarClose), sounds, Tone(ResourceMap::JarClose, {523.0, 330.0}, 0.25, 14.0));
     catalogue.Register(Address(ResourceMap::WinShow), sounds, Tone(ResourceMap::WinShow, {523.0, 659.0, 784.0, 1047.0}, 0.8, 6.0));
     const std::vector<std::string> sprites{ResourceMap::Brathwin_SpritesLabel};
-    catalogue.Register(Address(ResourceMap::WinAwesome), sprites,
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::WinAwesome, "AWESOME", Color::FromBytes(250, 150, 40)));
-    catalogue.Register(Address(ResourceMap::WinCool), sprites,
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::WinCool, "COOL", Color::FromBytes(60, 150, 230)));
-    catalogue.Register(Address(ResourceMap::WinGoodJob), sprites,
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::WinGoodJob, "GOOD JOB", Color::FromBytes(90, 180, 90)));
+    Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::WinAwesome), sprites, ResourceMap::WinAwesome, "AWESOME", Color::FromBytes(250, 150, 40));
+    Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::WinCool), sprites, ResourceMap::WinCool, "COOL", Color::FromBytes(60, 150, 230));
+    Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::WinGoodJob), sprites, ResourceMap::WinGoodJob, "GOOD JOB", Color::FromBytes(90, 180, 90));
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ModuleTraits::Id), {ResourceMap::Brathwin_ScenesLabel}, &BuildScene);
 }
 

@@ -427,12 +427,9 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     catalogue.RegisterTemplate(address(ResourceMap::WidgetJoystick), objects, &BuildJoystick);
     catalogue.RegisterTemplate(address(ResourceMap::WidgetGulvanePlayerResult), objects, &BuildPlayerResult);
 
-    catalogue.Register(address(ResourceMap::MainTheme), {ResourceMap::Gulvane_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(address(ResourceMap::ButtonClick), {ResourceMap::Gulvane_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(address(ResourceMap::Sprite1), {ResourceMap::Gulvane_SpritesLabel},
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::Sprite1, "G", moduleColor));
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Gulvane_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Gulvane_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterInitialsSprite(catalogue, address(ResourceMap::Sprite1), {ResourceMap::Gulvane_SpritesLabel}, ResourceMap::Sprite1, "G", moduleColor);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ResourceMap::Gulvane), {ResourceMap::Gulvane_ScenesLabel}, &BuildArena);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ResourceMap::GulvaneRun), {ResourceMap::Gulvane_ScenesLabel}, &BuildArena);
 }

@@ -279,12 +279,9 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     for (const auto& face : Faces())
         catalogue.RegisterTemplate(address(face.Name), objects, [&face](SceneObject& root) { BuildFace(root, face); });
 
-    catalogue.Register(address(ResourceMap::MainTheme), {ResourceMap::Karvossa_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(address(ResourceMap::ButtonClick), {ResourceMap::Karvossa_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(address(ResourceMap::Sprite), {ResourceMap::Karvossa_SpritesLabel},
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::Sprite, "K", Wood));
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Karvossa_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Karvossa_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterInitialsSprite(catalogue, address(ResourceMap::Sprite), {ResourceMap::Karvossa_SpritesLabel}, ResourceMap::Sprite, "K", Wood);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Karvossa_ScenesLabel}, [](Engine::Scene& scene) {
         auto* camera = Skeleton::Content::BuildSceneCamera(scene);
         auto* holder = SceneObject::CreateIn(scene, Skeleton::Content::SceneProviderObjectName);

@@ -220,12 +220,9 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     });
     catalogue.RegisterTemplate(address(ResourceMap::SnowBall), objects, &BuildSnowBall);
 
-    catalogue.Register(address(ResourceMap::MainTheme), {ResourceMap::Marrowby_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(address(ResourceMap::ButtonClick), {ResourceMap::Marrowby_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(address(ResourceMap::Sprite), {ResourceMap::Marrowby_SpritesLabel},
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::Sprite, "M", moduleColor));
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Marrowby_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Marrowby_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterInitialsSprite(catalogue, address(ResourceMap::Sprite), {ResourceMap::Marrowby_SpritesLabel}, ResourceMap::Sprite, "M", moduleColor);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Marrowby_ScenesLabel}, &BuildScene);
 }
 

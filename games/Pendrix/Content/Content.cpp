@@ -603,11 +603,11 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     catalogue.Register(Address("LunchBoxMaterial"), materials, MakeMaterial("LunchBoxMaterial", Color::White()));
     catalogue.Register(Address("SlotMaterial"), materials, SlotMaterial());
 
-    catalogue.Register(Address("MainTheme"), {MusicLabel}, Skeleton::Content::MakeMelodyClip("MainTheme", {0, 4, 7, 9, 7, 4, 5, 2}));
+    Skeleton::Content::RegisterMelodyClip(catalogue, Address("MainTheme"), {MusicLabel}, "MainTheme", {0, 4, 7, 9, 7, 4, 5, 2});
     const std::vector<std::string> sounds{SoundsLabel};
     catalogue.Register(Address("BasketSelect"), sounds, Tone("BasketSelect", {660.0}, 0.12));
     catalogue.Register(Address("BoxComplete"), sounds, Tone("BoxComplete", {523.0, 659.0, 784.0}, 0.45));
-    catalogue.Register(Address("ButtonClick"), sounds, Skeleton::Content::MakeClickClip("ButtonClick"));
+    Skeleton::Content::RegisterClickClip(catalogue, Address("ButtonClick"), sounds, "ButtonClick");
     catalogue.Register(Address("ImpressionShow"), sounds, Tone("ImpressionShow", {784.0, 988.0}, 0.3));
     catalogue.Register(Address("ItemPlace"), sounds, Tone("ItemPlace", {440.0}, 0.1));
     catalogue.Register(Address("WinShow"), sounds, Tone("WinShow", {523.0, 659.0, 784.0, 1047.0}, 0.8));

@@ -214,16 +214,11 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     catalogue.RegisterTemplate(address(ResourceMap::WidgetCard), objects, &BuildCard);
     catalogue.RegisterTemplate(address(ResourceMap::ExampleObjectTemplate), objects, &Skeleton::Content::BuildExampleObject);
 
-    catalogue.Register(address(ResourceMap::MainTheme), {ResourceMap::Skelmar_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(address(ResourceMap::ButtonClick), {ResourceMap::Skelmar_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(address(ResourceMap::DialogWinShow), {ResourceMap::Skelmar_SoundsLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::DialogWinShow, {12, 16, 19, 24}));
-    catalogue.Register(address(ResourceMap::MatchSuccess), {ResourceMap::Skelmar_SoundsLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MatchSuccess, {19, 24}));
-    catalogue.Register(address(ResourceMap::MatchWrong), {ResourceMap::Skelmar_SoundsLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MatchWrong, {-5, -6}));
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Skelmar_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Skelmar_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::DialogWinShow), {ResourceMap::Skelmar_SoundsLabel}, ResourceMap::DialogWinShow, {12, 16, 19, 24});
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MatchSuccess), {ResourceMap::Skelmar_SoundsLabel}, ResourceMap::MatchSuccess, {19, 24});
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MatchWrong), {ResourceMap::Skelmar_SoundsLabel}, ResourceMap::MatchWrong, {-5, -6});
     const auto& pictures = Generated::WinPictureNames();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         catalogue.Register(address(pictures[i]), {ResourceMap::Skelmar_SpritesLabel}, WinFaceSprite(pictures[i], static_cast<int>(i)));

@@ -291,16 +291,11 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
         BuildCell<WidgetProgressTrackerItemNotStarted>(root, 90.0f, Color::FromBytes(170, 176, 200), true);
     });
 
-    catalogue.Register(address(ResourceMap::MainTheme), {ResourceMap::Zintra_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(address(ResourceMap::ButtonClick), {ResourceMap::Zintra_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(address(ResourceMap::DialogWinShow), {ResourceMap::Zintra_SoundsLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::DialogWinShow, {12, 16, 19, 24}));
-    catalogue.Register(address(ResourceMap::MatchSuccess), {ResourceMap::Zintra_SoundsLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MatchSuccess, {16, 19}));
-    catalogue.Register(address(ResourceMap::MatchWrong), {ResourceMap::Zintra_SoundsLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MatchWrong, {-2, -4}));
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Zintra_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Zintra_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::DialogWinShow), {ResourceMap::Zintra_SoundsLabel}, ResourceMap::DialogWinShow, {12, 16, 19, 24});
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MatchSuccess), {ResourceMap::Zintra_SoundsLabel}, ResourceMap::MatchSuccess, {16, 19});
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MatchWrong), {ResourceMap::Zintra_SoundsLabel}, ResourceMap::MatchWrong, {-2, -4});
     for (const auto& picture : Pictures())
         catalogue.Register(address(picture.Name), {ResourceMap::Zintra_SpritesLabel}, PictureSprite(picture));
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Zintra_ScenesLabel}, [](Engine::Scene& scene) {

@@ -100,6 +100,28 @@ std::shared_ptr<Engine::Assets::AudioClip> MakeMelodyClip(std::string name, cons
     return clip;
 }
 
+void RegisterMelodyClip(Engine::Assets::AssetCatalogue& catalogue, const std::string& address,
+                        const std::vector<std::string>& labels, std::string name, std::vector<int> semitones) {
+    catalogue.RegisterDeferred<Engine::Assets::AudioClip>(address, labels, name, [name, semitones = std::move(semitones)] {
+        return std::shared_ptr<const Engine::Assets::AudioClip>(MakeMelodyClip(name, semitones));
+    });
+}
+
+void RegisterClickClip(Engine::Assets::AssetCatalogue& catalogue, const std::string& address,
+                       const std::vector<std::string>& labels, std::string name) {
+    catalogue.RegisterDeferred<Engine::Assets::AudioClip>(address, labels, name, [name] {
+        return std::shared_ptr<const Engine::Assets::AudioClip>(MakeClickClip(name));
+    });
+}
+
+void RegisterInitialsSprite(Engine::Assets::AssetCatalogue& catalogue, const std::string& address,
+                            const std::vector<std::string>& labels, std::string name, std::string initials,
+                            Engine::Color color) {
+    catalogue.RegisterDeferred<Engine::Ui::Sprite>(address, labels, name, [name, initials = std::move(initials), color] {
+        return MakeInitialsSprite(name, initials, color);
+    });
+}
+
 std::shared_ptr<const Engine::Ui::Sprite> MakeInitialsSprite(std::string name, std::string_view initials, Engine::Color color) {
     constexpr int Scale = 6;
     constexpr int Margin = 8;

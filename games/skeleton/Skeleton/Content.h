@@ -45,6 +45,16 @@ std::shared_ptr<Engine::Assets::AudioClip> MakeMelodyClip(std::string name, cons
 // A square texture of the colour with the letters drawn in white (A-Z; others are left out).
 std::shared_ptr<const Engine::Ui::Sprite> MakeInitialsSprite(std::string name, std::string_view initials, Engine::Color color);
 
+// The same, registered at once and made at the first load of their labels, so that a module's
+// content costs nothing before it is opened.
+void RegisterMelodyClip(Engine::Assets::AssetCatalogue& catalogue, const std::string& address,
+                        const std::vector<std::string>& labels, std::string name, std::vector<int> semitones);
+void RegisterClickClip(Engine::Assets::AssetCatalogue& catalogue, const std::string& address,
+                       const std::vector<std::string>& labels, std::string name);
+void RegisterInitialsSprite(Engine::Assets::AssetCatalogue& catalogue, const std::string& address,
+                            const std::vector<std::string>& labels, std::string name, std::string initials,
+                            Engine::Color color);
+
 // A full-screen background of the module's colour with the title at the top ("Title").
 void BuildScreenLayout(Engine::SceneObject& root, const ContentStyle& style);
 
@@ -81,11 +91,11 @@ void RegisterSkeletonContent(Engine::Assets::AssetCatalogue& catalogue, const Co
     catalogue.RegisterTemplate(address(ExampleObjectTemplateName), objects, &BuildExampleObject);
 
     if constexpr (IsFull<M>) {
-        catalogue.Register(address(MainThemeName), {Names::Label(id, Names::MusicSuffix)}, MakeMelodyClip(MainThemeName, style.Melody));
-        catalogue.Register(address(ButtonClickName), {Names::Label(id, Names::SoundsSuffix)}, MakeClickClip(ButtonClickName));
+        RegisterMelodyClip(catalogue, address(MainThemeName), {Names::Label(id, Names::MusicSuffix)}, MainThemeName, style.Melody);
+        RegisterClickClip(catalogue, address(ButtonClickName), {Names::Label(id, Names::SoundsSuffix)}, ButtonClickName);
     }
-    catalogue.Register(address(SpriteName), {Names::Label(id, Names::SpritesSuffix)},
-                       MakeInitialsSprite(SpriteName, std::string_view(id).substr(0, 1), style.Color));
+    RegisterInitialsSprite(catalogue, address(SpriteName), {Names::Label(id, Names::SpritesSuffix)}, SpriteName, id.substr(0, 1),
+                           style.Color);
 
     catalogue.RegisterScene(Names::SceneAddress(id), {Names::Label(id, Names::ScenesSuffix)}, [](Engine::Scene& scene) {
         auto* camera = BuildSceneCamera(scene);
