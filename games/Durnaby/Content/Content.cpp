@@ -316,12 +316,9 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     });
     for (const auto& item : Items) catalogue.RegisterTemplate(address(item.Name), objects, item.Build);
 
-    catalogue.Register(address(ResourceMap::MainTheme), {ResourceMap::Durnaby_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(address(ResourceMap::ButtonClick), {ResourceMap::Durnaby_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(address(ResourceMap::Sprite), {ResourceMap::Durnaby_SpritesLabel},
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::Sprite, "D", style.Color));
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Durnaby_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Durnaby_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterInitialsSprite(catalogue, address(ResourceMap::Sprite), {ResourceMap::Durnaby_SpritesLabel}, ResourceMap::Sprite, "D", style.Color);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Durnaby_ScenesLabel}, &BuildScene);
 }
 

@@ -477,18 +477,16 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     });
     catalogue.RegisterTemplate(address(ResourceMap::DialogMossquilLevelSelector), objects, &BuildLevelSelector);
 
-    catalogue.Register(address(ResourceMap::MainTheme), {ResourceMap::Mossquil_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(address(ResourceMap::ButtonClick), {ResourceMap::Mossquil_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Mossquil_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Mossquil_SoundsLabel}, ResourceMap::ButtonClick);
     const Color green = Color::FromBytes(76, 184, 72);
     const Color orange = Color::FromBytes(240, 140, 40);
     for (const char* name : {ResourceMap::ButtonGreenLevelUp_1, ResourceMap::ButtonGreenLevelUp_10, ResourceMap::ButtonGreenLevelUp_50,
                              ResourceMap::ButtonGreenLevelUp_100})
-        catalogue.Register(address(name), {ResourceMap::Mossquil_SpritesLabel}, Skeleton::Content::MakeInitialsSprite(name, "UP", green));
+        Skeleton::Content::RegisterInitialsSprite(catalogue, address(name), {ResourceMap::Mossquil_SpritesLabel}, name, "UP", green);
     for (const char* name : {ResourceMap::ButtonOrangeLevelUp_1, ResourceMap::ButtonOrangeLevelUp_10, ResourceMap::ButtonOrangeLevelUp_50,
                              ResourceMap::ButtonOrangeLevelUp_100})
-        catalogue.Register(address(name), {ResourceMap::Mossquil_SpritesLabel}, Skeleton::Content::MakeInitialsSprite(name, "UP", orange));
+        Skeleton::Content::RegisterInitialsSprite(catalogue, address(name), {ResourceMap::Mossquil_SpritesLabel}, name, "UP", orange);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ResourceMap::MossquilPark), {ResourceMap::Mossquil_ScenesLabel}, &BuildPark);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ResourceMap::MossquilRoom), {ResourceMap::Mossquil_ScenesLabel}, &BuildPark);
 }

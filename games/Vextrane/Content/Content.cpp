@@ -494,12 +494,9 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     catalogue.RegisterTemplate(Address(ResourceMap::BulletEnemy), objects, &BuildEnemyBullet);
     catalogue.RegisterTemplate(Address(ResourceMap::Score), objects, &BuildScore);
 
-    catalogue.Register(Address(ResourceMap::MainTheme), {ResourceMap::Vextrane_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(Address(ResourceMap::ButtonClick), {ResourceMap::Vextrane_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(Address(ResourceMap::Sprite), {ResourceMap::Vextrane_SpritesLabel},
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::Sprite, "V", style.Color));
+    Skeleton::Content::RegisterMelodyClip(catalogue, Address(ResourceMap::MainTheme), {ResourceMap::Vextrane_MusicLabel}, ResourceMap::MainTheme, style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, Address(ResourceMap::ButtonClick), {ResourceMap::Vextrane_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::Sprite), {ResourceMap::Vextrane_SpritesLabel}, ResourceMap::Sprite, "V", style.Color);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ModuleTraits::Id), {ResourceMap::Vextrane_ScenesLabel}, &BuildScene);
 }
 
