@@ -219,3 +219,48 @@ TEST(VextraneMapTest, TryClampHoldsAValueInsideItsRangeAndSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+// A kill camera shorter than a bullet's life after its kill, so a second shot flies beside the first.
+class VextraneTwoFlightsTest : public VextraneTest {
+protected:
+    static ShellOptions Options() {
+        auto options = ShellOptions::WithAnalytics();
+        options.Resources["Definitions/Vextrane/Levels"] =
+            R"({"Levels": [{"Zoom": {"ZoomName": "x4", "CameraFov": 24}, "Ammo": 3, "KillcamTime": "00:00:00.2"}]})";
+        return options;
+    }
+    VextraneTwoFlightsTest() : VextraneTest(Options()) {}
+    void SetUp() override {
+        StoreConfirmed();
+        LaunchAndStart();
+    }
+    std::size_t Bullets() { return Engine::SceneManager::Current().FindComponents<Vx::Behaviours::PlayerBulletBehaviour>().size(); }
+};
+
+TEST_F(VextraneTwoFlightsTest, OnlyTheNewestFlightDrivesTheStatesAndHoldsTheBulletCamera) {
+    AimAndFire(30);
+    ASSERT_GE(FramesUntil([this] { return Switch().State() == SwitchState::Killcam; }, 600), 0);
+    ASSERT_GE(FramesUntil([this] { return Switch().State() == SwitchState::Sniping; }, 60), 0);
+    ASSERT_EQ(Bullets(), 1u) << "the first bullet still flies after its kill";
+
+    // A release at the lock in place fires the second shot, up into the open sky, while the first
+    // flies on.
+    Provider().PlayerWeapon().GetTransform().SetEulerAngles({-12.0f, 0.0f, 0.0f});
+    std::vector<SwitchState> states;
+    Switch().OnStateChanged.Subscribe(Engine::Delegate<void(SwitchState)>([&states](SwitchState state) { states.push_back(state); }));
+    Enemies().SetAimlock(&Enemy("EnemyE"));
+    Switch().FingerUp();
+    ASSERT_EQ(Switch().State(), SwitchState::TransitionSnipingToBullet);
+    Frames(1);
+    ASSERT_EQ(Bullets(), 2u);
+    ASSERT_GE(FramesUntil([this] { return Bullets() == 1u; }, 600), 0) << "the first flight ends";
+    EXPECT_EQ(Provider().BulletCamera().Priority, Vx::Logic::ControlBulletLogic::FlyingPriority)
+        << "the end of the older flight leaves the newer one its camera";
+    EXPECT_TRUE(states.size() == 1 || (states.size() == 2 && states[1] == SwitchState::Bullet)) << "the older flight's end changes no state";
+    EXPECT_NE(Switch().State(), SwitchState::Sniping);
+    EXPECT_EQ(Ammo().AmmoLeft(), 1);
+}
+
+} // namespace
