@@ -19,7 +19,10 @@ using RootState = Games::Template::UserState::State::RootState;
 
 struct Store {
     Store() {
-        auto directory = std::filesystem::temp_directory_path() / ("gamehost-fuzz-record-" + std::to_string(getpid()));
+        // In memory where the system has it: every input is written to the store, and a disk
+        // would make each one wait for the write.
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        auto directory = base / ("gamehost-fuzz-record-" + std::to_string(getpid()));
         std::filesystem::create_directories(directory);
         Values = Engine::Storage::KeyValueStore::OpenIn(directory);
         Prefs = std::make_shared<Core::Runtime::PrefsUtil::PrefsWrapper>(Core::Runtime::Serialization::DefaultSerializer(), Values);

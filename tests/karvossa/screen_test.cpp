@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ TEST_F(KarvossaScreenTest, TappingTheSameShelfTwiceMarksAndUnmarksItsTopRun) {
     EXPECT_TRUE(ItemAt(0, 2)->IsSelected());
     EXPECT_FALSE(ItemAt(0, 1)->IsSelected());
     EXPECT_FALSE(ItemAt(0, 3)->FaceAnimation()->IsPlaying()) << "a marked face stands still";
+    TapShelf(0);
+    // Playing, the faces move; marked, a face is back at its first pose and stays there.
+    Seconds(0.3);
+    auto& face = ItemAt(0, 3)->Face()->GetTransform();
+    auto moved = [&face] { return std::abs(face.LocalScale().x - 1.0f) > 1e-3f || std::abs(std::sin(glm::radians(face.LocalEulerAngles().z))) > 1e-3f; };
+    EXPECT_TRUE(moved());
+    TapShelf(0);
+    Seconds(0.3);
+    EXPECT_FALSE(moved());
     TapShelf(0);
     EXPECT_EQ(TheScreen().SelectedShelf(), -1);
     EXPECT_FALSE(ItemAt(0, 3)->IsSelected());

@@ -159,8 +159,24 @@ Engine::Ui::Text* AddLabel(SceneObject& parent, const char* name, std::string te
     return label;
 }
 
+// The idle motion of a face: the faces take turns between breathing (a slow swell), a tilt from
+// side to side and both, so a shelf of them does not move in step. Every curve starts and ends
+// at rest, which is the pose a marked face is put back into.
+std::vector<Engine::Animation::ClipCurve> FaceCurves(std::size_t kind) {
+    using Engine::Animation::ClipProperty;
+    std::vector<Engine::Animation::ClipCurve> curves;
+    if (kind % 3 != 1) {
+        for (auto axis : {ClipProperty::LocalScaleX, ClipProperty::LocalScaleY})
+            curves.push_back({"", axis, Engine::AnimationCurve{{0.0f, 1.0f}, {0.6f, 1.07f}, {1.2f, 1.0f}}});
+    }
+    if (kind % 3 != 0) {
+        curves.push_back({"", ClipProperty::LocalEulerZ, Engine::AnimationCurve{{0.0f, 0.0f}, {0.3f, 7.0f}, {0.9f, -7.0f}, {1.2f, 0.0f}}});
+    }
+    return curves;
+}
+
 // A face whose short clip loops while it is not selected.
-void BuildFace(SceneObject& root, const FaceLook& look) {
+void BuildFace(SceneObject& root, const FaceLook& look, std::size_t kind) {
     auto& rect = Engine::Ui::MakeUiObject(root);
     rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rect.SetSizeDelta({110.0f, 110.0f});
@@ -171,6 +187,7 @@ void BuildFace(SceneObject& root, const FaceLook& look) {
     clip.Name = std::string(look.Name) + " Idle";
     clip.Length = 1.2f;
     clip.Loop = true;
+    clip.Curves = FaceCurves(kind);
     root.AddComponent<Engine::Animation::Animation>(clip);
     root.AddComponent<App::Runtime::Ui::Widgets::WidgetEmpty>();
 }
@@ -276,8 +293,10 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     catalogue.RegisterTemplate(address(ResourceMap::WidgetShelfRight), objects, [](SceneObject& root) { BuildShelf(root, false); });
     catalogue.RegisterTemplate(address(ResourceMap::WidgetItem), objects, &BuildItem);
     catalogue.RegisterTemplate(address(ResourceMap::WidgetCollectedItem), objects, &BuildCollectedItem);
-    for (const auto& face : Faces())
-        catalogue.RegisterTemplate(address(face.Name), objects, [&face](SceneObject& root) { BuildFace(root, face); });
+    for (std::size_t kind = 0; kind < Faces().size(); ++kind) {
+        const auto& face = Faces()[kind];
+        catalogue.RegisterTemplate(address(face.Name), objects, [&face, kind](SceneObject& root) { BuildFace(root, face, kind); });
+    }
 
     Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Karvossa_MusicLabel}, ResourceMap::MainTheme, style.Melody);
     Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Karvossa_SoundsLabel}, ResourceMap::ButtonClick);

@@ -75,8 +75,10 @@ void WidgetKarvossaItem::BuildView(const std::string& itemId) {
 void WidgetKarvossaItem::SetSelected(bool selected) {
     _selected = selected;
     if (auto* animator = _animator.Get()) {
-        // Stop puts the face back at the clip's start.
+        // Stopping leaves the face where it was; the first pose is put back before it plays on
+        // or stands still.
         animator->Stop();
+        animator->Sample(0.0f);
         if (!selected) animator->Play();
     }
     if (auto* marker = _goSelected.Get()) marker->SetActive(selected);
