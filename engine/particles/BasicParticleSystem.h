@@ -64,6 +64,9 @@ public:
 
     // Emits this many particles at once, also while stopped.
     void Emit(int count) { _simulation.Emit(count, this->GetTransform().LocalToWorldMatrix()); }
+    // Emits one particle as if the emitter stood at the world point (its turn and scale kept),
+    // the emission shape applied on top of that point; also while stopped.
+    void EmitAt(glm::vec3 worldPoint) { _simulation.EmitAt(worldPoint, this->GetTransform().LocalToWorldMatrix()); }
     // Advances this system by the given simulation time now, outside the frame loop.
     void Simulate(float seconds) { _simulation.Step(seconds, this->GetTransform().LocalToWorldMatrix()); }
 

@@ -102,6 +102,20 @@ void ParticleSimulation::Emit(int count, const glm::mat4& emitterToWorld) {
     for (int i = 0; i < count; ++i) Spawn(emitterToWorld);
 }
 
+void ParticleSimulation::EmitAt(glm::vec3 worldPoint, const glm::mat4& emitterToWorld) {
+    if (!_seeded) Reseed();
+    if (_settings.Main.Space == SimulationSpace::World) {
+        glm::mat4 placed = emitterToWorld;
+        placed[3] = glm::vec4(worldPoint, 1.0f);
+        Spawn(placed);
+        return;
+    }
+    // Local particles are kept relative to the emitter, so the point goes into its space.
+    const auto before = _particles.size();
+    Spawn(emitterToWorld);
+    if (_particles.size() > before) _particles.back().Position += glm::vec3(glm::inverse(emitterToWorld) * glm::vec4(worldPoint, 1.0f));
+}
+
 void ParticleSimulation::Step(float dt, const glm::mat4& emitterToWorld) {
     if (_paused || !(dt > 0.0f)) return;
     AdvanceParticles(dt, emitterToWorld);

@@ -182,6 +182,9 @@ public:
     void Clear();
     // Emits this many particles now, outside the rate and the bursts.
     void Emit(int count, const glm::mat4& emitterToWorld);
+    // Emits one particle from the shape placed at the world point instead of the emitter's origin
+    // (the emitter's turn and scale kept). Refused like any emission when the system is full.
+    void EmitAt(glm::vec3 worldPoint, const glm::mat4& emitterToWorld);
 
     // Advances by dt seconds of simulation time: the particles age and move, then the playback
     // emits what its rate and bursts owe for that span. emitterToWorld places the emitter.

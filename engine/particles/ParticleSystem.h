@@ -4,6 +4,7 @@
 // in, so the renderer's layer is a name of the sorting-layer table.
 #include <string>
 
+#include "engine/base/Color.h"
 #include "engine/base/TypeName.h"
 #include "engine/particles/BasicParticleSystem.h"
 #include "engine/scene/Component.h"
@@ -20,10 +21,14 @@ public:
     // Order inside the layer; higher draws later, over lower.
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
+    // The material colour the particles are drawn with: it multiplies each particle's own tint.
+    Color MaterialColor() const { return _materialColor; }
+    void SetMaterialColor(Color color) { _materialColor = color; }
 
 private:
     std::string _sortingLayerName{"Default"};
     int _sortingOrder = 0;
+    Color _materialColor = Color::White();
 };
 
 class ParticleSystem : public BasicParticleSystem<ParticleSystem, Component> {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
 
 namespace Engine::Tweening {
@@ -134,6 +135,19 @@ Tweener<glm::quat> DoRotate(Transform& transform, glm::quat endValue, float dura
                            duration, &transform, *owner.Get());
 }
 
+Tweener<glm::vec3> DoMove(Rigidbody& body, glm::vec3 endValue, float duration) {
+    Ref<Rigidbody> owner(&body);
+    return Make<glm::vec3>([owner] { return owner->Position(); }, [owner](const glm::vec3& value) { owner->MovePosition(value); },
+                           endValue, duration, &body, body);
+}
+
+Tweener<glm::quat> DoRotate(Rigidbody& body, glm::vec3 endEulerAngles, float duration) {
+    Ref<Rigidbody> owner(&body);
+    const glm::quat end = QuaternionFromEuler(endEulerAngles);
+    return Make<glm::quat>([owner] { return owner->Rotation(); }, [owner](const glm::quat& value) { owner->MoveRotation(value); },
+                           end, duration, &body, body);
+}
+
 Tweener<glm::quat> DoLocalRotateQuaternion(Transform& transform, glm::quat endValue, float duration) {
     Ref<SceneObject> owner(&transform.GetSceneObject());
     return Make<glm::quat>([owner] { return owner->GetTransform().LocalRotation(); },
@@ -178,6 +192,10 @@ Tweener<float> DoAnchorPosY(Ui::RectTransform& rect, float endValue, float durat
 
 Tweener<float> To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
     return MakeFree<float>(std::move(getter), std::move(setter), endValue, duration);
+}
+
+Tweener<int> To(std::function<int()> getter, std::function<void(int)> setter, int endValue, float duration) {
+    return MakeFree<int>(std::move(getter), std::move(setter), endValue, duration);
 }
 
 Tweener<glm::vec2> To(std::function<glm::vec2()> getter, std::function<void(glm::vec2)> setter, glm::vec2 endValue,

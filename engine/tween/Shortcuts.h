@@ -16,6 +16,10 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 
+namespace Engine {
+class Rigidbody;
+}
+
 namespace Engine::Tweening {
 
 // ---- transforms (target: the transform; they die with its object)
@@ -36,6 +40,12 @@ Tweener<glm::vec3> DoLocalRotate(Transform& transform, glm::vec3 endValue, float
 // World and local rotation, the short way.
 Tweener<glm::quat> DoRotate(Transform& transform, glm::quat endValue, float duration);
 Tweener<glm::quat> DoLocalRotateQuaternion(Transform& transform, glm::quat endValue, float duration);
+
+// ---- rigid bodies (target: the body; they die with it). They move the body's pose, so a
+// kinematic body carries its colliders along.
+Tweener<glm::vec3> DoMove(Rigidbody& body, glm::vec3 endValue, float duration);
+// World Euler angles in degrees, reached along the shortest rotation.
+Tweener<glm::quat> DoRotate(Rigidbody& body, glm::vec3 endEulerAngles, float duration);
 
 // ---- canvas (target: the component)
 Tweener<Engine::Color> DoColor(Ui::Graphic& graphic, Engine::Color endValue, float duration);
@@ -58,6 +68,9 @@ Tweener<Engine::Color> To(std::function<Engine::Color()> getter, std::function<v
                           Engine::Color endValue, float duration);
 Tweener<glm::quat> To(std::function<glm::quat()> getter, std::function<void(glm::quat)> setter, glm::quat endValue,
                       float duration);
+// A whole number: the eased value taken to the nearest whole number, an exact half to the even
+// neighbour.
+Tweener<int> To(std::function<int()> getter, std::function<void(int)> setter, int endValue, float duration);
 // The alpha of a colour behind a getter and a setter; the other channels are read back at each step.
 Tweener<float> ToAlpha(std::function<Engine::Color()> getter, std::function<void(Engine::Color)> setter, float endAlpha,
                        float duration);

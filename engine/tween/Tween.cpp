@@ -546,6 +546,11 @@ Tween& Tween::SetEase(const AnimationCurve& curve) {
     return SetEase([curve](float t) { return curve.Evaluate(t); });
 }
 
+Tween& Tween::SetEaseAlongCurve(const AnimationCurve& curve) {
+    const float length = curve.Length() > 0 ? curve.Keys().back().Time : 0.0f;
+    return SetEase([curve, length](float t) { return curve.Evaluate(t * length); });
+}
+
 Tween& Tween::SetEase(std::function<float(float)> ease) {
     auto& core = Checked();
     core.CustomEase = std::move(ease);
@@ -623,6 +628,19 @@ Tween& Tween::SetLink(const Object& owner) {
 
 Tween& Tween::SetUpdate(bool unscaledTime) {
     Checked().Unscaled = unscaledTime;
+    return *this;
+}
+
+Tween& Tween::SetCancellation(Tasks::CancellationToken token) {
+    auto& core = Checked();
+    std::weak_ptr<Detail::TweenCore> weak = _core;
+    // Like a cancelled await: the kill waits for the next tween update, never runs inside Cancel.
+    core.CancellationBinding = std::make_shared<Tasks::CancellationRegistration>(token.Register([weak] {
+        auto alive = weak.lock();
+        if (!alive || alive->Killed) return;
+        if (auto* manager = alive->RootManager()) manager->RequestCancel(alive);
+        else alive->Kill(false);
+    }));
     return *this;
 }
 

@@ -105,6 +105,8 @@ public:
     std::function<void()> OnStepComplete;
     std::function<void()> OnComplete;
     std::function<void()> OnKill;
+    // Set by SetCancellation: cancelling that token kills the tween; gone with the tween.
+    std::shared_ptr<Tasks::CancellationRegistration> CancellationBinding;
 
     // ---- state
     TweenManager* Manager = nullptr; // roots, while their manager lives
@@ -197,6 +199,25 @@ struct ValueTraits<Engine::Color> {
         auto f = static_cast<float>(factor);
         return {a.r * f, a.g * f, a.b * f, a.a * f};
     }
+};
+
+// Whole numbers: an eased value between two of them is taken to the nearest, an exact half to
+// the even neighbour.
+template <>
+struct ValueTraits<int> {
+    static constexpr bool Arithmetic = true;
+    static int Round(double value) {
+        double whole = std::floor(value);
+        double rest = value - whole;
+        if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+        return static_cast<int>(whole);
+    }
+    static int Lerp(int from, int to, float t) {
+        return t == 1.0f ? to : Round(static_cast<double>(from) + static_cast<double>(to - from) * static_cast<double>(t));
+    }
+    static int Add(int a, int b) { return a + b; }
+    static int Sub(int a, int b) { return a - b; }
+    static int Scale(int a, double factor) { return Round(static_cast<double>(a) * factor); }
 };
 
 // Rotations take the short way between the two orientations; they have no relative or
@@ -368,6 +389,9 @@ public:
     Tween& SetEase(Ease ease, float overshootOrAmplitude, float period = UnsetParameter);
     // The curve's value at the normalised time.
     Tween& SetEase(const AnimationCurve& curve);
+    // The curve's value at the normalised time times the time of its last key, so a curve
+    // authored over any length plays over the whole tween (a curve without keys eases to 0).
+    Tween& SetEaseAlongCurve(const AnimationCurve& curve);
     Tween& SetEase(std::function<float(float)> ease);
     // Waits this long before the first loop; nested tweens start that much later in their sequence.
     Tween& SetDelay(float seconds);
@@ -385,6 +409,10 @@ public:
     Tween& SetLink(const Object& owner);
     // True: moves by unscaled time, ignoring the time scale.
     Tween& SetUpdate(bool unscaledTime);
+    // Cancelling the token kills the tween without completing it (at the next tween update, as
+    // a cancelled await does), whether anybody awaits it or not. One token per tween: a second
+    // call replaces the first.
+    Tween& SetCancellation(Tasks::CancellationToken token);
     Tween& OnStart(std::function<void()> callback);
     Tween& OnUpdate(std::function<void()> callback);
     Tween& OnStepComplete(std::function<void()> callback);
@@ -411,6 +439,7 @@ public:
         return Chain(Tween::SetEase(ease, overshootOrAmplitude, period));
     }
     Self& SetEase(const AnimationCurve& curve) { return Chain(Tween::SetEase(curve)); }
+    Self& SetEaseAlongCurve(const AnimationCurve& curve) { return Chain(Tween::SetEaseAlongCurve(curve)); }
     Self& SetEase(std::function<float(float)> ease) { return Chain(Tween::SetEase(std::move(ease))); }
     Self& SetDelay(float seconds) { return Chain(Tween::SetDelay(seconds)); }
     Self& SetLoops(int loops, LoopType loopType = LoopType::Restart) { return Chain(Tween::SetLoops(loops, loopType)); }
@@ -423,6 +452,7 @@ public:
     Self& SetTarget(const Object* target) { return Chain(Tween::SetTarget(target)); }
     Self& SetLink(const Object& owner) { return Chain(Tween::SetLink(owner)); }
     Self& SetUpdate(bool unscaledTime) { return Chain(Tween::SetUpdate(unscaledTime)); }
+    Self& SetCancellation(Tasks::CancellationToken token) { return Chain(Tween::SetCancellation(std::move(token))); }
     Self& OnStart(std::function<void()> callback) { return Chain(Tween::OnStart(std::move(callback))); }
     Self& OnUpdate(std::function<void()> callback) { return Chain(Tween::OnUpdate(std::move(callback))); }
     Self& OnStepComplete(std::function<void()> callback) { return Chain(Tween::OnStepComplete(std::move(callback))); }

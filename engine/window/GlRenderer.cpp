@@ -527,12 +527,16 @@ struct GlRenderer::State {
         glm::mat4 toWorld = system.ParticlesToWorld();
         float unit = system.Main().Space == Particles::SimulationSpace::World ? 1.0f : glm::length(glm::vec3(toWorld[0]));
         UseWorld(WhiteTexture);
+        const auto* renderer = system.GetComponent<Particles::ParticleSystemRenderer>();
+        const Engine::Color material = renderer ? renderer->MaterialColor() : Engine::Color::White();
         for (const auto& particle : system.Particles()) {
             glm::vec3 centre = glm::vec3(toWorld * glm::vec4(particle.Position, 1.0f));
             float half = particle.Size * unit * 0.5f;
             glm::vec3 x = right * half, y = up * half;
             const glm::vec3 corners[4] = {centre - x - y, centre - x + y, centre + x + y, centre + x - y};
-            WorldQuad(corners, uvs, particle.Tint);
+            const Engine::Color tint{particle.Tint.r * material.r, particle.Tint.g * material.g, particle.Tint.b * material.b,
+                             particle.Tint.a * material.a};
+            WorldQuad(corners, uvs, tint);
         }
     }
 

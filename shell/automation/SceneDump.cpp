@@ -2,8 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <memory>
 #include <typeinfo>
 
@@ -27,6 +31,14 @@ std::string ClassName(const Engine::Component& component) {
     return status == 0 && demangled ? demangled.get() : mangled;
 }
 
+// "#RRGGBBAA", each channel to the nearest byte.
+std::string ColorText(const glm::vec4& color) {
+    auto byte = [](float channel) { return static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); };
+    char text[10];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b), byte(color.a));
+    return text;
+}
+
 void DumpObject(Engine::SceneObject& object, const std::string& parentPath, nlohmann::ordered_json& objects) {
     // An object already destroyed this frame is gone for the game; the dump leaves it out too.
     if (object.IsDestroyRequested()) return;
@@ -43,6 +55,15 @@ void DumpObject(Engine::SceneObject& object, const std::string& parentPath, nloh
             nlohmann::ordered_json materials = nlohmann::ordered_json::array();
             for (const auto& material : renderer->Materials()) materials.push_back(material ? material->Name : std::string());
             entry["materials"] = std::move(materials);
+        }
+        // How many vertices of an object's own mesh carry each colour, so a run can check paint.
+        if (auto* filter = dynamic_cast<const Engine::Render::MeshFilter*>(component.get());
+            filter && filter->HasOwnInstance() && filter->SharedMesh() && !filter->SharedMesh()->Colors().empty()) {
+            std::map<std::string, int> counts;
+            for (const auto& color : filter->SharedMesh()->Colors()) ++counts[ColorText(color)];
+            nlohmann::ordered_json vertexColors = nlohmann::ordered_json::object();
+            for (const auto& [text, count] : counts) vertexColors[text] = count;
+            entry["vertexColors"] = std::move(vertexColors);
         }
         // What a label or a bar shows, also on world-space canvases that no view lists.
         if (auto* text = dynamic_cast<const Engine::Ui::Text*>(component.get())) entry["text"] = text->GetText();
