@@ -97,17 +97,9 @@ void PaintableObjectBehaviour::UpdateBucketPower(float bucketPower, bool bucketP
 
 void PaintBucketBehaviour::SetColor(Engine::Color color) {
     _color = color;
-    auto* renderer = _meshRenderer.Get();
-    if (!renderer) return;
-    // The renderer's own material: made from the shared one at the first write, so the shared
-    // one (and every other renderer drawing with it) keeps its colour.
-    if (!_ownMaterial) {
-        auto materials = renderer->Materials();
-        _ownMaterial = std::make_shared<Engine::Assets::Material>(materials.empty() || !materials.front() ? Engine::Assets::Material{}
-                                                                                                           : *materials.front());
-        renderer->SetMaterial(_ownMaterial);
-    }
-    _ownMaterial->MainColor = color;
+    // The renderer's own material: the shared one (and every renderer drawing with it) keeps
+    // its colour.
+    if (auto* renderer = _meshRenderer.Get()) renderer->GetMaterial().MainColor = color;
 }
 
 Engine::Render::Bounds PaintBucketBehaviour::WorldBox() const {

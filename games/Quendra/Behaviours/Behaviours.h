@@ -20,10 +20,6 @@
 #include "engine/scene/Ref.h"
 #include "games/Quendra/Definitions/Definitions.h"
 
-namespace Engine::Assets {
-struct Material;
-}
-
 namespace Games::Quendra::Behaviours {
 
 class PaintableObjectBehaviour : public Engine::Component {
@@ -94,7 +90,6 @@ public:
 private:
     Engine::Ref<Engine::Render::MeshRenderer> _meshRenderer;
     Engine::Color _color = Engine::Color::White();
-    std::shared_ptr<Engine::Assets::Material> _ownMaterial;
 };
 
 } // namespace Games::Quendra::Behaviours
