@@ -50,6 +50,11 @@ public:
     // The pointer moved without a press (the mouse over the window, a script's move).
     void SetHoverPosition(glm::vec2 screenPosition);
 
+    // The mouse's secondary (right) button: held or not, as the backend or a script reports it.
+    // It is no finger: it raises no touch events, and where it is held is PointerPosition.
+    void SetSecondaryButton(bool held) { _secondaryHeld = held; }
+    bool SecondaryButtonHeld() const { return _secondaryHeld; }
+
     // Wheel steps at a screen point for the coming frame; positive y turns away from the user.
     void ReportScroll(glm::vec2 screenPosition, glm::vec2 delta);
     // Raised in Update with the point and the steps reported since the last frame.
@@ -78,6 +83,7 @@ private:
     std::vector<ScrollReport> _scrolls;
     glm::vec2 _pointerPosition{0.0f};
     bool _hasPointer = false;
+    bool _secondaryHeld = false;
     std::vector<PointerState> _reported;
     std::vector<Finger> _fingers;
     std::function<bool(glm::vec2)> _overGui;

@@ -1,6 +1,6 @@
 #pragma once
 // Mesh data: vertices with optional colours, texture coordinates and normals, and a triangle
-// index list. An attribute list is either empty or as long as the vertex list.
+// index list, and tangents for normal-mapped materials. An attribute list is either empty or as long as the vertex list.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +40,10 @@ public:
     void SetUvs(std::vector<glm::vec2> uvs);
     const std::vector<glm::vec3>& Normals() const { return _normals; }
     void SetNormals(std::vector<glm::vec3> normals);
+    // Per vertex: the direction in which the first texture coordinate grows, across the normal,
+    // with the handedness of the texture's frame in w (1 or -1).
+    const std::vector<glm::vec4>& Tangents() const { return _tangents; }
+    void SetTangents(std::vector<glm::vec4> tangents);
 
     const std::vector<int>& Triangles() const { return _triangles; }
     // Three indexes per triangle, each naming a vertex; anything else is refused with
@@ -49,6 +53,9 @@ public:
     // The box around the vertices (empty at the origin without vertices).
     const Bounds& GetBounds() const { return _bounds; }
     void RecalculateNormals();
+    // From the triangles, texture coordinates and normals (recalculate those first). Without
+    // texture coordinates, or where they are degenerate, a direction across the normal is taken.
+    void RecalculateTangents();
     // Drops all data; the name stays.
     void Clear();
 
@@ -65,6 +72,7 @@ private:
     std::vector<glm::vec4> _colors;
     std::vector<glm::vec2> _uvs;
     std::vector<glm::vec3> _normals;
+    std::vector<glm::vec4> _tangents;
     std::vector<int> _triangles;
     Bounds _bounds;
     std::uint64_t _version = 0;

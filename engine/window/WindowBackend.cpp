@@ -168,6 +168,11 @@ struct WindowBackend::Impl {
             case SDL_APP_WILLENTERBACKGROUND: Minimized = true; UpdatePause(); break;
             case SDL_APP_DIDENTERFOREGROUND: Minimized = false; UpdatePause(); break;
             case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_RIGHT) {
+                    MousePosition = ToScreen(event.button.x, event.button.y);
+                    touch.SetHoverPosition(MousePosition);
+                    touch.SetSecondaryButton(true);
+                }
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 MousePosition = ToScreen(event.button.x, event.button.y);
                 MouseDown = true;
@@ -185,6 +190,7 @@ struct WindowBackend::Impl {
                 break;
             }
             case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_RIGHT) touch.SetSecondaryButton(false);
                 if (event.button.button != SDL_BUTTON_LEFT || !MouseDown) break;
                 MousePosition = ToScreen(event.button.x, event.button.y);
                 MouseDown = false;

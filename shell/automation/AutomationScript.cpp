@@ -151,6 +151,10 @@ AutomationScript AutomationScript::Parse(const std::string& text) {
             bool ok = count == 5 && ParseInt(command.Arguments[4], whole) && whole >= 1;
             for (size_t i = 0; ok && i < 4; ++i) ok = ParseCoordinate(command.Arguments[i], number);
             if (!ok) throw bad("drag takes X0 Y0 X1 Y1 N, the coordinates each from 0 to 1 and N at least 1");
+        } else if (v == "secondary") {
+            bool ok = count == 3 && ParseInt(command.Arguments[2], whole) && whole >= 1;
+            for (size_t i = 0; ok && i < 2; ++i) ok = ParseCoordinate(command.Arguments[i], number);
+            if (!ok) throw bad("secondary takes X Y N, the coordinates each from 0 to 1 and N at least 1");
         } else if (v == "move") {
             if (count != 2 || !ParseFloat(command.Arguments[0], number) || !ParseFloat(command.Arguments[1], number))
                 throw bad("move takes X Y");
@@ -276,6 +280,17 @@ void AutomationScript::Execute(const ScriptCommand& command) {
             _pending.push_back([&touch, point] { touch.SetPointer(ScriptPointerId, true, point); });
         }
         _pending.push_back([&touch, to] { touch.SetPointer(ScriptPointerId, false, to); });
+    } else if (v == "secondary") {
+        // The secondary mouse button held at a point for N frames; the pointer stays there.
+        float x = 0, y = 0;
+        int frames = 1;
+        ParseFloat(a[0], x);
+        ParseFloat(a[1], y);
+        ParseInt(a[2], frames);
+        touch.SetHoverPosition(ToScreen(x, y));
+        touch.SetSecondaryButton(true);
+        for (int i = 1; i < frames; ++i) _pending.push_back([] {});
+        _pending.push_back([&touch] { touch.SetSecondaryButton(false); });
     } else if (v == "move") {
         float x = 0, y = 0;
         ParseFloat(a[0], x);

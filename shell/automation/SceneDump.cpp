@@ -65,6 +65,8 @@ void DumpObject(Engine::SceneObject& object, const std::string& parentPath, nloh
             for (const auto& [text, count] : counts) vertexColors[text] = count;
             entry["vertexColors"] = std::move(vertexColors);
         }
+        if (auto* filter = dynamic_cast<const Engine::Render::MeshFilter*>(component.get()))
+            entry["vertices"] = filter->SharedMesh() ? filter->SharedMesh()->VertexCount() : 0;
         // What a label or a bar shows, also on world-space canvases that no view lists.
         if (auto* text = dynamic_cast<const Engine::Ui::Text*>(component.get())) entry["text"] = text->GetText();
         if (auto* image = dynamic_cast<const Engine::Ui::Image*>(component.get());

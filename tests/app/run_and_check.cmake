@@ -21,6 +21,7 @@ cmake_minimum_required(VERSION 3.25)
 #   [-DEXPECT_SCENE_EULER=<path>@<x>,<y>,<z>~<tolerance>;...]   one of them with these local Euler
 #                        angles within the tolerance on each axis, all in thousandths of a degree
 #   [-DEXPECT_SCENE_TEXT=<path>@<text>;...]   a text component of one of them shows exactly this
+#   [-DEXPECT_SCENE_VERTICES=<path>@<n>;...]   a mesh filter of one of them holds exactly n vertices
 #                        (labels on world-space canvases included)
 #   [-DEXPECT_VERTEX_COLORS=<path>@<#RRGGBBAA>:<n>;...]   every such object's own mesh has at least
 #                        n vertices of that colour (each channel to the nearest byte)
@@ -30,7 +31,7 @@ cmake_minimum_required(VERSION 3.25)
 # A list given through add_test arrives with its separators escaped ("a\;b"); unescaped here, or
 # every list below would be read as one entry and only its first expectation checked.
 set(sceneChecks EXPECT_SCENE_COUNT EXPECT_SCENE_OBJECT EXPECT_SCENE_ACTIVE EXPECT_COMPONENT EXPECT_MATERIAL EXPECT_SCENE_NEAR
-                EXPECT_SCENE_EULER EXPECT_SCENE_TEXT EXPECT_VERTEX_COLORS)
+                EXPECT_SCENE_EULER EXPECT_SCENE_TEXT EXPECT_VERTEX_COLORS EXPECT_SCENE_VERTICES)
 foreach(listArgument ARGS EXPECT_LAYER_VIEW EXPECT_NO_LAYER_VIEW EXPECT_TEXT_SHOWN EXPECT_TEXT_HIDDEN EXPECT_FILE_CONTAINS
                      EXPECT_NO_FILE_CONTAINS EXPECT_OUTPUT_CONTAINS EXPECT_LOG_CONTAINS ${sceneChecks})
   if(DEFINED ${listArgument})
@@ -305,7 +306,8 @@ function(path_matches path pattern out)
   set(${out} ${match} PARENT_SCOPE)
 endfunction()
 
-if(EXPECT_SCENE_ACTIVE OR EXPECT_COMPONENT OR EXPECT_MATERIAL OR EXPECT_SCENE_NEAR OR EXPECT_SCENE_EULER OR EXPECT_SCENE_TEXT)
+if(EXPECT_SCENE_ACTIVE OR EXPECT_COMPONENT OR EXPECT_MATERIAL OR EXPECT_SCENE_NEAR OR EXPECT_SCENE_EULER OR EXPECT_SCENE_TEXT
+   OR EXPECT_SCENE_VERTICES)
   file(READ ${WORK}/scene.json sceneDump)
   # The path each expectation names, then the dump's objects of those paths (their JSON kept),
   # so the large dump is walked once.
@@ -322,7 +324,7 @@ if(EXPECT_SCENE_ACTIVE OR EXPECT_COMPONENT OR EXPECT_MATERIAL OR EXPECT_SCENE_NE
     endif()
     list(APPEND patterns "${CMAKE_MATCH_1}")
   endforeach()
-  foreach(expectation ${EXPECT_MATERIAL} ${EXPECT_SCENE_NEAR} ${EXPECT_SCENE_EULER} ${EXPECT_SCENE_TEXT})
+  foreach(expectation ${EXPECT_MATERIAL} ${EXPECT_SCENE_NEAR} ${EXPECT_SCENE_EULER} ${EXPECT_SCENE_TEXT} ${EXPECT_SCENE_VERTICES})
     if(NOT expectation MATCHES "^([^@]+)@(.+)$")
       message(FATAL_ERROR "expected <path>@<value>, got '${expectation}'")
     endif()
@@ -476,6 +478,35 @@ if(EXPECT_SCENE_ACTIVE OR EXPECT_COMPONENT OR EXPECT_MATERIAL OR EXPECT_SCENE_NE
     endforeach()
     if(NOT found)
       message(FATAL_ERROR "expected a text '${text}' on ${pattern}, found: ${shown}")
+    endif()
+  endforeach()
+
+  foreach(expectation ${EXPECT_SCENE_VERTICES})
+    if(NOT expectation MATCHES "^([^@]+)@([0-9]+)$")
+      message(FATAL_ERROR "EXPECT_SCENE_VERTICES wants <path>@<n>, got '${expectation}'")
+    endif()
+    set(pattern "${CMAKE_MATCH_1}")
+    set(wanted "${CMAKE_MATCH_2}")
+    objects_of("${pattern}" indices)
+    set(counts "")
+    set(found OFF)
+    foreach(k ${indices})
+      string(JSON count LENGTH "${object_${k}}" components)
+      if(count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(c RANGE ${last})
+          string(JSON value ERROR_VARIABLE noVertices GET "${object_${k}}" components ${c} vertices)
+          if(NOT noVertices)
+            list(APPEND counts "${path_${k}}: ${value}")
+            if(value EQUAL wanted)
+              set(found ON)
+            endif()
+          endif()
+        endforeach()
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "expected a mesh of ${wanted} vertices on ${pattern}, found: ${counts}")
     endif()
   endforeach()
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "support/HeadlessWorld.h"
 #include "engine/base/Exceptions.h"
 #include "engine/render/Layers.h"
@@ -38,6 +40,43 @@ TEST(MeshTest, RefusesTrianglesAndVerticesThatDoNotFitAndKeepsItsData) {
     mesh->SetTriangles({});
     mesh->SetVertices({{0, 0, 0}});
     EXPECT_TRUE(mesh->Colors().empty()) << "colours of the old vertex count are dropped";
+}
+
+// The tangent follows the direction in which u grows, whichever way the texture is laid, with
+// the frame's handedness in w; without texture coordinates it still lies across the normal.
+TEST(MeshTest, TangentsFollowTheTextureAcrossTheNormal) {
+    struct Case {
+        std::vector<glm::vec2> Uvs;
+        glm::vec4 Expected;
+    };
+    const std::vector<Case> cases{
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1, 0, 0, 1}},
+        {{{1, 0}, {0, 0}, {0, 1}, {1, 1}}, {-1, 0, 0, -1}}, // u mirrored
+        {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {0, 1, 0, -1}},  // u along the height, v along x
+    };
+    for (const auto& c : cases) {
+        auto mesh = Quad();
+        mesh->SetUvs(c.Uvs);
+        mesh->RecalculateNormals();
+        mesh->RecalculateTangents();
+        ASSERT_EQ(mesh->Tangents().size(), 4u);
+        for (const auto& tangent : mesh->Tangents()) {
+            EXPECT_NEAR(tangent.x, c.Expected.x, 1e-5f);
+            EXPECT_NEAR(tangent.y, c.Expected.y, 1e-5f);
+            EXPECT_NEAR(tangent.z, c.Expected.z, 1e-5f);
+            EXPECT_EQ(tangent.w, c.Expected.w);
+        }
+    }
+    auto bare = Quad();
+    bare->RecalculateNormals();
+    bare->RecalculateTangents();
+    for (std::size_t i = 0; i < 4; ++i) {
+        glm::vec3 tangent(bare->Tangents()[i]);
+        EXPECT_NEAR(glm::length(tangent), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::dot(tangent, bare->Normals()[i]), 0.0f, 1e-5f);
+    }
+    bare->SetVertices({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 2, 0}, {3, 3, 3}});
+    EXPECT_TRUE(bare->Tangents().empty()) << "tangents of the old vertex count are dropped";
 }
 
 TEST(MeshFilterTest, GetMeshCopiesASharedMeshOnceAndLeavesTheOriginalAlone) {

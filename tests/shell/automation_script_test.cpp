@@ -29,6 +29,7 @@ TEST(AutomationScriptTest, RefusesPointsOffTheScreenAndNumbersThatAreNone) {
                              Case{"tap 0.5 -0.1", "tap takes X Y"}, Case{"tap inf 0", "tap takes X Y"},
                              Case{"drag 0.1 0.5 1.5 0.5 10", "drag takes X0 Y0 X1 Y1 N"},
                              Case{"drag 0.1 0.5 0.9 nan 10", "drag takes X0 Y0 X1 Y1 N"},
+                             Case{"secondary 0.5 0.5 0", "secondary takes X Y N"}, Case{"secondary 0.5 2 3", "secondary takes X Y N"},
                              Case{"pause now", "pause takes no arguments"}, Case{"lowmemory 1", "lowmemory takes no arguments"}}) {
         auto refusal = Refusal("wait 1\n# a comment\n" + std::string(line));
         EXPECT_NE(refusal.find("script line 3: "), std::string::npos) << line << ": " << refusal;
