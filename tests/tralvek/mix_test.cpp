@@ -111,7 +111,7 @@ TEST_F(TralvekMixTest, WithTheTimerRunningTheForceIsZeroAndTheGlassShowsTheColou
     auto material = Provider().MeshRendererTralvek()->Materials().front();
     ASSERT_NE(material->MainTexture, nullptr);
     EXPECT_EQ(material->MainTexture, mix.LastTexture()->DisplayTexture()) << "the glass shows this step's colour buffer";
-    EXPECT_EQ(material->Name, "TralvekDrink (Instance)") << "on its own copy of the material";
+    EXPECT_EQ(material->Name, "TralvekDrink Instance") << "on its own copy of the material";
 }
 
 TEST_F(TralvekStirTest, WithNoIntervalAForceIsDrawnAtEveryRenderBelowTheSurface) {

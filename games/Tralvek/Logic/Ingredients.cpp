@@ -52,8 +52,7 @@ void LiquidIngredientLogic::Inject(Engine::Di::Injector& injector) {
 
 void LiquidIngredientLogic::Switch() {
     for (auto* renderer : {_sceneProvider->MeshRendererLiquidLabel(), _sceneProvider->RendererPouringLiquid()}) {
-        if (!renderer) continue;
-        if (auto material = MaterialInstanceOf(*renderer)) material->MainColor = _color;
+        if (renderer) renderer->GetMaterial().MainColor = _color;
     }
 }
 

@@ -24,18 +24,6 @@ using App::Runtime::DependencyInjection::DependencyScope;
 using Core::Runtime::EngineTools::Aggregators::FramePhase;
 using Engine::Tasks::Task;
 
-std::shared_ptr<Engine::Assets::Material> MaterialInstanceOf(Engine::Render::MeshRenderer& renderer) {
-    static constexpr const char* Suffix = " (Instance)";
-    auto* slot = renderer.GetSceneObject().GetComponent<Engine::Render::MeshMaterial>();
-    if (!slot) return nullptr;
-    const auto& current = slot->Material;
-    if (current && current->Name.ends_with(Suffix)) return std::const_pointer_cast<Engine::Assets::Material>(current);
-    auto instance = current ? std::make_shared<Engine::Assets::Material>(*current) : std::make_shared<Engine::Assets::Material>();
-    instance->Name += Suffix;
-    slot->Material = instance;
-    return instance;
-}
-
 // ---- MeshHolderLogic -------------------------------------------------------------------------
 
 MeshHolderLogic::MeshHolderLogic() { DependencyScope::Game().Inject(*this); }
@@ -239,10 +227,7 @@ void TralvekMixLogic::HandleRender(Engine::Fluids::RenderContext& context, std::
     _lastOrigin = origin;
     _lastVector = vector;
     _lastTexture = _stableFluidLogic->CalculateFluid(context, origin, vector, _color, fill);
-    if (auto* renderer = _sceneProvider->MeshRendererTralvek()) {
-        if (!_glassMaterial) _glassMaterial = MaterialInstanceOf(*renderer);
-        if (_glassMaterial) _glassMaterial->MainTexture = _lastTexture->DisplayTexture();
-    }
+    if (auto* renderer = _sceneProvider->MeshRendererTralvek()) renderer->GetMaterial().MainTexture = _lastTexture->DisplayTexture();
 }
 
 // ---- IngredientsLogic ------------------------------------------------------------------------

@@ -32,10 +32,6 @@ using TaskAggregator = Core::Runtime::EngineTools::Aggregators::TaskAggregator;
 using Token = Engine::Tasks::CancellationToken;
 using Initializable = Core::Runtime::Initializables::IInitializable;
 
-// The renderer's own copy of its material, made on first use, so colouring it leaves the shared
-// material alone. None when the renderer has no material slot.
-std::shared_ptr<Engine::Assets::Material> MaterialInstanceOf(Engine::Render::MeshRenderer& renderer);
-
 // ---- the glass's mesh ------------------------------------------------------------------------
 
 class MeshHolderLogic : public Initializable {
@@ -168,7 +164,6 @@ private:
     glm::vec2 _lastOrigin{0.0f};
     glm::vec2 _lastVector{0.0f};
     std::shared_ptr<Engine::Fluids::RenderTexture> _lastTexture;
-    std::shared_ptr<Engine::Assets::Material> _glassMaterial;
     bool _subscribed = false;
 };
 
