@@ -118,6 +118,35 @@ TEST_F(TralvekTest, ALiquidPoursAtTheBottlesRateOnlyWhileItsEventsSaySo) {
     EXPECT_EQ(MixLogic().LevelY(), closed);
 }
 
+// The release belongs to the press: a basket switched while the button is held does not leave
+// the first liquid pouring.
+class TralvekTallGlassTest : public TralvekTest {
+protected:
+    TralvekTallGlassTest() : TralvekTest(Options(Definitions(GameText(30)))) {}
+};
+
+TEST_F(TralvekTallGlassTest, TheReleaseClosesWhatThePressOpenedEvenAfterABasketSwitch) {
+    LaunchAndStart();
+    Choose(0);
+    Select(0);
+    auto* events = Provider().LiquidAnimationEventsProvider();
+    auto heavy = [&] { return events->PourState == Tv::Behaviours::BottlePourState::PourHeavy; };
+    Ingredients().Open();
+    FramesUntil(heavy, 120);
+    Select(1);
+    Ingredients().Close();
+    Frames(30);
+    EXPECT_EQ(Provider().AnimatorsPouring().front()->GetCurrentStateInfo(0).Name, "Idle");
+    // Pressed again, only the blue pour runs: the red one ended with its release.
+    Ingredients().Open();
+    FramesUntil(heavy, 120);
+    const float before = MixLogic().LevelY();
+    Frames(6);
+    EXPECT_NEAR(MixLogic().LevelY() - before, 6.0f / 60.0f, 0.02f) << "one pour at FillPerSecond, not two";
+    EXPECT_EQ(Ingredients().Usage(), (std::vector<bool>{true, true}));
+    Ingredients().Close();
+}
+
 TEST_F(TralvekTest, ALiquidPressedIntoAFullGlassTipsTheBottleAndPoursNothing) {
     LaunchAndStart();
     Choose(1);

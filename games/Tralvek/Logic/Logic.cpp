@@ -278,8 +278,11 @@ Task IngredientsLogic::BuildIngredientsAsync(const Definitions::TralvekStepDef& 
 
 Task IngredientsLogic::CleanIngredientsAsync(Token token) {
     if (_hasStep) {
-        if (_ingredientIndex >= 0 && _ingredientIndex < static_cast<std::int32_t>(_ingredientLogic.size()))
-            _ingredientLogic[static_cast<std::size_t>(_ingredientIndex)]->Close();
+        const auto count = static_cast<std::int32_t>(_ingredientLogic.size());
+        if (_ingredientIndex >= 0 && _ingredientIndex < count) _ingredientLogic[static_cast<std::size_t>(_ingredientIndex)]->Close();
+        // A press still held on another basket's ingredient ends with its step too.
+        if (_openedIndex >= 0 && _openedIndex < count && _openedIndex != _ingredientIndex)
+            _ingredientLogic[static_cast<std::size_t>(_openedIndex)]->Close();
         auto anyInProgress = [this] {
             return std::ranges::any_of(_ingredientLogic, [](const auto& ingredient) { return ingredient->InProgress; });
         };
@@ -291,6 +294,7 @@ Task IngredientsLogic::CleanIngredientsAsync(Token token) {
     }
     _hasStep = false;
     _ingredientIndex = -1;
+    _openedIndex = -1;
 }
 
 void IngredientsLogic::SwitchIngredient(std::int32_t index) {
@@ -305,11 +309,14 @@ void IngredientsLogic::Open() {
     if (_ingredientIndex < 0 || !_hasStep) return;
     _ingredientLogic[static_cast<std::size_t>(_ingredientIndex)]->Open();
     _ingredientUsage[static_cast<std::size_t>(_ingredientIndex)] = true;
+    _openedIndex = _ingredientIndex;
 }
 
 void IngredientsLogic::Close() {
-    if (_ingredientIndex < 0 || !_hasStep) return;
-    _ingredientLogic[static_cast<std::size_t>(_ingredientIndex)]->Close();
+    const std::int32_t index = _openedIndex >= 0 ? _openedIndex : _ingredientIndex;
+    _openedIndex = -1;
+    if (index < 0 || !_hasStep) return;
+    _ingredientLogic[static_cast<std::size_t>(index)]->Close();
 }
 
 bool IngredientsLogic::IsAllIngredientsUsed() const {

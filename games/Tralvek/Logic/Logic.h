@@ -186,7 +186,9 @@ public:
     Engine::Tasks::Task CleanIngredientsAsync(Token token);
 
     void SwitchIngredient(std::int32_t index);
+    // The selected ingredient, if any, opens and counts as used.
     void Open();
+    // Closes what the last press opened (the selected ingredient when none).
     void Close();
     bool IsAllIngredientsUsed() const;
 
@@ -211,6 +213,8 @@ private:
     bool _hasStep = false;
     std::vector<bool> _ingredientUsage;
     std::int32_t _ingredientIndex = -1;
+    // The ingredient the press opened: the release closes it, even after a basket switch.
+    std::int32_t _openedIndex = -1;
 };
 
 class ProgressLogic : public Initializable {
