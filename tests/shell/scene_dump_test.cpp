@@ -30,7 +30,9 @@ TEST(SceneDumpTest, ListsObjectsParentsFirstWithWorldPositionsAndComponentClasse
     field->GetTransform().SetPosition({1.0f, 0.0f, 0.0f});
     auto* tile = Engine::SceneObject::Create("Tile", field);
     tile->GetTransform().SetLocalPosition({0.5f, 0.0f, 0.8660254f});
-    tile->AddComponent<Engine::Render::MeshFilter>();
+    auto tileMesh = std::make_shared<Engine::Render::Mesh>("Tile");
+    tileMesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+    tile->AddComponent<Engine::Render::MeshFilter>(tileMesh);
     tile->AddComponent<Engine::Render::MeshRenderer>()->SetMaterial(std::make_shared<Engine::Assets::Material>(Engine::Assets::Material{"Grass"}));
     tile->AddComponent<Engine::Render::MeshMaterial>();
     tile->GetComponent<Engine::Render::MeshRenderer>()->SetEnabled(false);
@@ -44,9 +46,10 @@ TEST(SceneDumpTest, ListsObjectsParentsFirstWithWorldPositionsAndComponentClasse
     ASSERT_NE(tileEntry, nullptr) << dump.dump(1);
     // World position, rounded to millimetres.
     EXPECT_EQ((*tileEntry)["position"], nlohmann::json::parse("[1.5, 0.0, 0.866]"));
-    // Each component with its enabled flag; a renderer with its materials, an unset one as "".
+    // Each component with its enabled flag; a mesh filter with its vertex count, a renderer with
+    // its materials, an unset one as "".
     EXPECT_EQ((*tileEntry)["components"], nlohmann::json::parse(R"([
-        {"class": "Engine::Render::MeshFilter", "enabled": true},
+        {"class": "Engine::Render::MeshFilter", "enabled": true, "vertices": 3},
         {"class": "Engine::Render::MeshRenderer", "enabled": false, "materials": ["Grass", ""]},
         {"class": "Engine::Render::MeshMaterial", "enabled": true},
         {"class": "Engine::Render::MeshMaterial", "enabled": true}])"));
