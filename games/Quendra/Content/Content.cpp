@@ -4,6 +4,7 @@
 // ball of a few thousand uncoloured vertices on a kinematic body); the screen and its wave
 // controls; the colour buttons' and the targets' pictures.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +129,7 @@ void BuildPaintableObject(SceneObject& root) {
     splash->Shape().Radius = 0.04f;
 
     root.AddComponent<Behaviours::PaintableObjectBehaviour>()->SetTemplateFields(meshObject->GetComponent<Engine::Render::MeshFilter>(), 1.0f,
-                                                                                  splash);
+                                                                   splash);
 }
 
 // ---- views -------------------------------------------------------------------------------------
@@ -194,7 +195,7 @@ void BuildColorButton(SceneObject& root) {
 // ---- the scene ---------------------------------------------------------------------------------
 
 Engine::Render::MeshRenderer* AddBox(SceneObject& parent, const char* name, glm::vec3 centre, glm::vec3 size, Color color,
-                                     bool collider = false) {
+                      bool collider = false) {
     MeshBuilder builder;
     builder.Box(glm::vec3(0.0f), size, MeshBuilder::ShadedFaces(color));
     auto* object = AddMesh(parent, name, Built(builder, name));
@@ -359,30 +360,42 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     } pots[] = {{ResourceMap::QuendraBlack, Color::FromBytes(20, 20, 24)}, {ResourceMap::QuendraBlueDark, BlueDark},
                 {ResourceMap::QuendraGreen, Green},                        {ResourceMap::QuendraOrange, Color::FromBytes(255, 165, 0)},
                 {ResourceMap::QuendraRed, Red},                            {ResourceMap::QuendraYellow, Yellow}};
-    for (const auto& pot : pots) catalogue.Register(address(pot.Name), sprites, MakeColorSprite(pot.Name, pot.Paint));
+    // The pictures are made at the first load of the sprites label, not when the module registers.
+    auto registerSprite = [&](const char* name, std::function<std::shared_ptr<const Engine::Ui::Sprite>()> make) {
+        catalogue.RegisterDeferred<Engine::Ui::Sprite>(address(name), sprites, name, std::move(make));
+    };
+    for (const auto& pot : pots) {
+        registerSprite(pot.Name, [name = std::string(pot.Name), paint = pot.Paint] { return MakeColorSprite(name, paint); });
+    }
 
-    catalogue.Register(address(ResourceMap::QuendraTargetBottom), sprites,
-                       MakeTargetSprite(ResourceMap::QuendraTargetBottom, [](float, float v) { return v < 0.1f ? Red : White; }));
-    catalogue.Register(address(ResourceMap::QuendraTargetTop), sprites,
-                       MakeTargetSprite(ResourceMap::QuendraTargetTop, [](float, float v) { return v < -0.1f ? Yellow : Red; }));
-    catalogue.Register(address(ResourceMap::QuendraTargetDots), sprites, MakeTargetSprite(ResourceMap::QuendraTargetDots, [](float u, float v) {
-                           const float cell = std::fmod(std::abs(u * 4.0f + 10.0f), 1.0f) - 0.5f, row = std::fmod(std::abs(v * 4.0f + 10.0f), 1.0f) - 0.5f;
-                           if (cell * cell + row * row < 0.06f) return BlueDark;
-                           return v < 0.0f ? Yellow : Red;
-                       }));
-    catalogue.Register(address(ResourceMap::Universal_Target_Freestyle), sprites,
-                       MakeTargetSprite(ResourceMap::Universal_Target_Freestyle, [](float u, float v) {
-                           const float angle = std::atan2(v, u);
-                           const int band = static_cast<int>(std::floor((angle + 3.1416f) / 1.0472f)) % 3;
-                           return band == 0 ? Green : band == 1 ? BlueDark : Yellow;
-                       }));
-    catalogue.Register(address(ResourceMap::Universal_Target_Success), sprites,
-                       MakeTargetSprite(ResourceMap::Universal_Target_Success, [](float u, float v) {
-                           // A tick on green.
-                           const bool shortStroke = u > -0.55f && u < -0.1f && std::abs(v - (-u - 0.45f) * 1.0f + 0.0f) < 0.12f;
-                           const bool longStroke = u >= -0.15f && u < 0.6f && std::abs(v - (u * 1.3f - 0.35f)) < 0.12f;
-                           return shortStroke || longStroke ? White : Color::FromBytes(60, 170, 80);
-                       }));
+    registerSprite(ResourceMap::QuendraTargetBottom, [] {
+        return MakeTargetSprite(ResourceMap::QuendraTargetBottom, [](float, float v) { return v < 0.1f ? Red : White; });
+    });
+    registerSprite(ResourceMap::QuendraTargetTop, [] {
+        return MakeTargetSprite(ResourceMap::QuendraTargetTop, [](float, float v) { return v < -0.1f ? Yellow : Red; });
+    });
+    registerSprite(ResourceMap::QuendraTargetDots, [] {
+        return MakeTargetSprite(ResourceMap::QuendraTargetDots, [](float u, float v) {
+            const float cell = std::fmod(std::abs(u * 4.0f + 10.0f), 1.0f) - 0.5f, row = std::fmod(std::abs(v * 4.0f + 10.0f), 1.0f) - 0.5f;
+            if (cell * cell + row * row < 0.06f) return BlueDark;
+            return v < 0.0f ? Yellow : Red;
+        });
+    });
+    registerSprite(ResourceMap::Universal_Target_Freestyle, [] {
+        return MakeTargetSprite(ResourceMap::Universal_Target_Freestyle, [](float u, float v) {
+            const float angle = std::atan2(v, u);
+            const int band = static_cast<int>(std::floor((angle + 3.1416f) / 1.0472f)) % 3;
+            return band == 0 ? Green : band == 1 ? BlueDark : Yellow;
+        });
+    });
+    registerSprite(ResourceMap::Universal_Target_Success, [] {
+        return MakeTargetSprite(ResourceMap::Universal_Target_Success, [](float u, float v) {
+            // A tick on green.
+            const bool shortStroke = u > -0.55f && u < -0.1f && std::abs(v - (-u - 0.45f) * 1.0f + 0.0f) < 0.12f;
+            const bool longStroke = u >= -0.15f && u < 0.6f && std::abs(v - (u * 1.3f - 0.35f)) < 0.12f;
+            return shortStroke || longStroke ? White : Color::FromBytes(60, 170, 80);
+        });
+    });
 
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Quendra_ScenesLabel}, &BuildScene);
 }
