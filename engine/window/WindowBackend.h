@@ -8,38 +8,25 @@
 #include <memory>
 #include <string>
 
+#include "engine/window/Window.h"
+
 namespace Engine {
 class World;
 }
 
 namespace Engine::Window {
 
-struct WindowOptions {
-    std::string Title = "gamehost";
-    // Window size in screen coordinates; a portrait phone at half size.
-    int Width = 540;
-    int Height = 960;
-    std::string FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-};
-
-class WindowBackend {
+class WindowBackend final : public IWindow {
 public:
     // Null with the reason in error when no window can be opened (no display, no OpenGL 3.3).
     static std::unique_ptr<WindowBackend> Open(World& world, const WindowOptions& options, std::string& error);
-    ~WindowBackend();
+    ~WindowBackend() override;
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
-    // Real seconds since the previous call (the first answers one 60th), capped so that a stall
-    // does not become one huge step.
-    float MeasureFrameTime();
-
-    // Called before each frame: follows the vertical-sync count and, with vertical sync off,
-    // sleeps until the target frame rate lets the next frame start.
-    void PaceFrame();
-
-    // Whether the audio device could be opened; without one the run is silent.
-    bool HasAudio() const;
+    float MeasureFrameTime() override;
+    void PaceFrame() override;
+    bool HasAudio() const override;
 
     struct Impl;
 

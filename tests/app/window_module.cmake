@@ -1,0 +1,116 @@
+cmake_minimum_required(VERSION 3.25)
+# The window backend as a module of its own, checked from outside the executable.
+#   -DMODE=headless-libraries -DGAMEHOST=<exe> -DWORK=<dir>
+#       a headless run loads no window, GL, input or sound library (LD_DEBUG=libs tells)
+#   -DMODE=module-symbols -DMODULE=<gamehost-window.so> -DNM=<nm>
+#       the module defines no engine code of its own beside the window backend, so the host's
+#       copy of every engine singleton is the only one
+#   -DMODE=module-layouts -DGAMEHOST=<exe> -DMODULE=<gamehost-window.so> -DWORK=<dir>
+#       the host finds the module in an installed tree, and says so plainly when it is missing or
+#       broken
+if(WORK)
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+endif()
+
+if(MODE STREQUAL "headless-libraries")
+  set(ENV{LD_DEBUG} libs)
+  execute_process(COMMAND ${GAMEHOST} --headless --frames 1 --data-dir ${WORK}/data
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  unset(ENV{LD_DEBUG})
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the headless run exited with ${result}\n${output}")
+  endif()
+  string(REGEX MATCHALL "calling init: [^\n]*" loaded "${errors}")
+  # Without the loader's report there would be nothing to judge.
+  if(NOT loaded MATCHES "libstdc\\+\\+")
+    message(FATAL_ERROR "the loader reported no libraries (is LD_DEBUG honoured?)\n${errors}")
+  endif()
+  set(unwanted "libSDL2|libepoxy|libGL|libEGL|libOpenGL|libgbm|libdrm|libX11|libxcb|libXext|libXi|libwayland|libxkbcommon|libdecor|libpulse|libasound|libpipewire|libjack|libdbus|gamehost-window")
+  set(found "")
+  foreach(line ${loaded})
+    if(line MATCHES "(${unwanted})")
+      string(APPEND found "  ${line}\n")
+    endif()
+  endforeach()
+  if(found)
+    message(FATAL_ERROR "a headless run loaded window, GL or sound libraries:\n${found}")
+  endif()
+  list(LENGTH loaded count)
+  message("a headless run loaded ${count} libraries, none of the window's")
+  return()
+endif()
+
+if(MODE STREQUAL "module-symbols")
+  execute_process(COMMAND ${NM} -D -C --defined-only ${MODULE} RESULT_VARIABLE result OUTPUT_VARIABLE symbols ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${MODULE}: ${errors}")
+  endif()
+  string(REPLACE ";" "," symbols "${symbols}")
+  string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+  set(strays "")
+  set(own 0)
+  foreach(line ${lines})
+    # Weak and unique definitions (inline functions, templates, their statics) give way to the
+    # host's; only strong ones would be a second copy.
+    if(NOT line MATCHES "^[0-9a-f]* [TDBR] (.*)$")
+      continue()
+    endif()
+    string(REGEX REPLACE "^(vtable for |typeinfo for |typeinfo name for |VTT for |guard variable for |non-virtual thunk to |virtual thunk to )" "" name "${CMAKE_MATCH_1}")
+    if(name MATCHES "^Engine::Window::")
+      math(EXPR own "${own} + 1")
+    elseif(name MATCHES "::")
+      string(APPEND strays "  ${name}\n")
+    endif()
+  endforeach()
+  if(strays)
+    message(FATAL_ERROR "the window module defines code that belongs to the host:\n${strays}")
+  endif()
+  if(own EQUAL 0)
+    message(FATAL_ERROR "the window module defines no window backend at all\n${symbols}")
+  endif()
+  message("the window module defines ${own} symbols of its own, all the window backend's")
+  return()
+endif()
+
+if(MODE STREQUAL "module-layouts")
+  unset(ENV{DISPLAY})
+  unset(ENV{WAYLAND_DISPLAY})
+  unset(ENV{SDL_VIDEODRIVER})
+  # Links, not copies: the executable is large and the layouts differ only in where things lie.
+  function(place source destination)
+    get_filename_component(folder ${destination} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${source} ${destination} COPY_ON_ERROR)
+  endfunction()
+  # layout | where the module lies (none, garbage or a path under the layout) | expected message
+  set(cases
+    "installed|lib/gamehost/gamehost-window.so|no display to open a window on"
+    "missing|none|can't find the window module gamehost-window.so beside"
+    "broken|garbage|can't load the window module .*gamehost-window.so")
+  foreach(case ${cases})
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 layout)
+    list(GET case 1 module)
+    list(GET case 2 expected)
+    set(root ${WORK}/${layout})
+    place(${GAMEHOST} ${root}/bin/gamehost)
+    if(module STREQUAL "garbage")
+      file(WRITE ${root}/bin/gamehost-window.so "not a shared object\n")
+    elseif(NOT module STREQUAL "none")
+      place(${MODULE} ${root}/${module})
+    endif()
+    execute_process(COMMAND ${root}/bin/gamehost --frames 5 --data-dir ${root}/data
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(result EQUAL 0 OR NOT result MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "${layout}: expected a plain non-zero exit, got '${result}'\n${output}\n${errors}")
+    endif()
+    if(NOT errors MATCHES "gamehost: ${expected}.*; run with --headless to play without a window")
+      message(FATAL_ERROR "${layout}: expected '${expected}' and the --headless advice\n${errors}")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE ${WORK})
+  return()
+endif()
+
+message(FATAL_ERROR "unknown MODE '${MODE}'")
