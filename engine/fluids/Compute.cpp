@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetTypes.h"
 #include "engine/base/Exceptions.h"
+#include "engine/jobs/Jobs.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
@@ -159,8 +160,15 @@ void CommandBuffer::Execute() {
             if (from.Width() != to.Width() || from.Height() != to.Height() || from.Channels() != to.Channels())
                 throw ArgumentException("A texture copy needs two textures of one size and channel count", "destination");
             if (&from != &to) {
-                if (from.IsHalf()) std::memcpy(to.Halves(), from.Halves(), from.ByteSize());
-                else std::memcpy(to.Floats(), from.Floats(), from.ByteSize());
+                auto* target = from.IsHalf() ? static_cast<void*>(to.Halves()) : static_cast<void*>(to.Floats());
+                const auto* source = from.IsHalf() ? static_cast<const void*>(from.Halves()) : static_cast<const void*>(from.Floats());
+                // In the row bands the grid kernels sweep, so each worker copies what its cache holds.
+                const std::size_t rowBytes = from.ByteSize() / static_cast<std::size_t>(from.Height());
+                Jobs::ParallelForRowBands(from.Height(), [&](int begin, int end) {
+                    std::memcpy(static_cast<char*>(target) + static_cast<std::size_t>(begin) * rowBytes,
+                                static_cast<const char*>(source) + static_cast<std::size_t>(begin) * rowBytes,
+                                static_cast<std::size_t>(end - begin) * rowBytes);
+                });
                 to.MarkChanged();
             }
             break;

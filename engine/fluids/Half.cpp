@@ -15,7 +15,7 @@ bool HasHardwareHalf() {
         unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
         if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
         __builtin_cpu_init();
-        return (ecx & bit_F16C) != 0 && __builtin_cpu_supports("avx");
+        return (ecx & bit_F16C) != 0 && __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
         return false;
 #endif

@@ -66,7 +66,8 @@ inline Half FloatToHalf(float f) {
 // Rows of values: count halves to floats and back.
 void HalfRowToFloat(const Half* source, float* target, std::size_t count);
 void FloatRowToHalf(const float* source, Half* target, std::size_t count);
-// Whether the row conversions (and the colour programs) use the processor's instructions.
+// Whether the row conversions (and the colour programs) use the processor's instructions: half
+// conversion with 256-bit integer and fused multiply-add instructions beside it.
 bool HasHardwareHalf();
 
 } // namespace Engine::Fluids

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/base/Exceptions.h"
 #include "engine/fluids/ColorPrograms.h"
@@ -34,6 +35,8 @@ void CheckSameSize(const Grid& a, const Grid& b, const std::string& kernel) {
 
 bool Finite(float v) { return std::isfinite(v); }
 float Sanitized(float v) { return std::isfinite(v) ? v : 0.0f; }
+// NaN becomes the low bound, so it never reaches an index.
+float ClampOrLow(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
 
 // The rows and columns of the output a dispatch covers.
 int RowsCovered(const KernelContext& context, const Grid& out) { return std::min(context.CoveredY(), out.Height); }
@@ -60,23 +63,40 @@ struct Staggered {
         x = std::clamp(x, 0, Width - 1);
         return Data[(static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) * static_cast<size_t>(Channels) + 1];
     }
-    // At a point in texel units.
+    // At a point in texel units. Inside the walls the four faces are read straight; near them
+    // through the checked reads above.
     float SampleU(float px, float py) const {
-        float fx = std::clamp(px, 0.0f, static_cast<float>(Width));
-        float fy = std::clamp(py - 0.5f, 0.0f, static_cast<float>(Height - 1));
-        int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-        float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-        float top = U(x0, y0) + (U(x0 + 1, y0) - U(x0, y0)) * tx;
-        float bottom = U(x0, y0 + 1) + (U(x0 + 1, y0 + 1) - U(x0, y0 + 1)) * tx;
+        const float fx = ClampOrLow(px, 0.0f, static_cast<float>(Width));
+        const float fy = ClampOrLow(py - 0.5f, 0.0f, static_cast<float>(Height - 1));
+        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy); // not negative: truncation is floor
+        const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+        float a, b, c, d;
+        if (x0 >= 1 && x0 + 1 < Width && y0 + 1 < Height) {
+            const float* p = Data + (static_cast<size_t>(y0) * static_cast<size_t>(Width) + static_cast<size_t>(x0)) * static_cast<size_t>(Channels);
+            const size_t right = static_cast<size_t>(Channels), up = static_cast<size_t>(Width) * static_cast<size_t>(Channels);
+            a = p[0], b = p[right], c = p[up], d = p[up + right];
+        } else {
+            a = U(x0, y0), b = U(x0 + 1, y0), c = U(x0, y0 + 1), d = U(x0 + 1, y0 + 1);
+        }
+        const float top = a + (b - a) * tx;
+        const float bottom = c + (d - c) * tx;
         return top + (bottom - top) * ty;
     }
     float SampleV(float px, float py) const {
-        float fx = std::clamp(px - 0.5f, 0.0f, static_cast<float>(Width - 1));
-        float fy = std::clamp(py, 0.0f, static_cast<float>(Height));
-        int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-        float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-        float top = V(x0, y0) + (V(x0 + 1, y0) - V(x0, y0)) * tx;
-        float bottom = V(x0, y0 + 1) + (V(x0 + 1, y0 + 1) - V(x0, y0 + 1)) * tx;
+        const float fx = ClampOrLow(px - 0.5f, 0.0f, static_cast<float>(Width - 1));
+        const float fy = ClampOrLow(py, 0.0f, static_cast<float>(Height));
+        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+        const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+        float a, b, c, d;
+        if (y0 >= 1 && y0 + 1 < Height && x0 + 1 < Width) {
+            const float* p = Data + (static_cast<size_t>(y0) * static_cast<size_t>(Width) + static_cast<size_t>(x0)) * static_cast<size_t>(Channels) + 1;
+            const size_t right = static_cast<size_t>(Channels), up = static_cast<size_t>(Width) * static_cast<size_t>(Channels);
+            a = p[0], b = p[right], c = p[up], d = p[up + right];
+        } else {
+            a = V(x0, y0), b = V(x0 + 1, y0), c = V(x0, y0 + 1), d = V(x0 + 1, y0 + 1);
+        }
+        const float top = a + (b - a) * tx;
+        const float bottom = c + (d - c) * tx;
         return top + (bottom - top) * ty;
     }
 };
@@ -94,12 +114,14 @@ void Advect(const KernelContext& context) {
     const int columns = ColumnsCovered(context, out);
     const Staggered u = StaggeredOf(in);
     const float sx = dt * static_cast<float>(in.Width), sy = dt * static_cast<float>(in.Height);
-    Jobs::ParallelForRows(RowsCovered(context, out), [&](int begin, int end) {
+    const int rows = RowsCovered(context, out);
+    const size_t oc = static_cast<size_t>(out.Channels), stride = static_cast<size_t>(in.Width) * 2;
+    Jobs::ParallelForRows(rows, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            float* o = out.Data + static_cast<size_t>(y) * static_cast<size_t>(out.Width) * static_cast<size_t>(out.Channels);
-            for (int x = 0; x < columns; ++x) {
-                float* cell = o + static_cast<size_t>(x) * static_cast<size_t>(out.Channels);
-                // Each component back-traced from its own face.
+            float* o = out.Data + static_cast<size_t>(y) * static_cast<size_t>(out.Width) * oc;
+            // Each component back-traced from its own face.
+            auto general = [&](int x) {
+                float* cell = o + static_cast<size_t>(x) * oc;
                 const float ux = static_cast<float>(x), uy = static_cast<float>(y) + 0.5f;
                 float nu = 0.0f;
                 if (x > 0) nu = u.SampleU(ux - u.SampleU(ux, uy) * sx, uy - u.SampleV(ux, uy) * sy);
@@ -108,7 +130,37 @@ void Advect(const KernelContext& context) {
                 if (y > 0) nv = u.SampleV(vx - u.SampleU(vx, vy) * sx, vy - u.SampleV(vx, vy) * sy);
                 cell[0] = Sanitized(nu);
                 cell[1] = Sanitized(nv);
+            };
+            const bool inner = y >= 1 && y + 1 < in.Height;
+            const int last = std::min(columns, in.Width - 1);
+            if (!inner || last <= 1) {
+                for (int x = 0; x < columns; ++x) general(x);
+                continue;
             }
+            general(0);
+            // Away from the walls a face's own velocity is the texel it is stored in, and the
+            // other component the mean of the four faces around it: the same blends the
+            // sampler makes there, without its clamps and checks.
+            const float* row = in.Data + static_cast<size_t>(y) * stride;
+            const float* down = row - stride;
+            const float* up = row + stride;
+            for (int x = 1; x < last; ++x) {
+                const size_t at = static_cast<size_t>(x) * 2;
+                const float ux = static_cast<float>(x), uy = static_cast<float>(y) + 0.5f;
+                const float uHere = row[at];
+                const float vTop = row[at - 1] + (row[at + 1] - row[at - 1]) * 0.5f;
+                const float vBottom = up[at - 1] + (up[at + 1] - up[at - 1]) * 0.5f;
+                const float vAtU = vTop + (vBottom - vTop) * 0.5f;
+                const float nu = u.SampleU(ux - uHere * sx, uy - vAtU * sy);
+                const float vx = static_cast<float>(x) + 0.5f, vy = static_cast<float>(y);
+                const float uTop = down[at] + (down[at + 2] - down[at]) * 0.5f;
+                const float uBottom = row[at] + (row[at + 2] - row[at]) * 0.5f;
+                const float uAtV = uTop + (uBottom - uTop) * 0.5f;
+                const float nv = u.SampleV(vx - uAtV * sx, vy - row[at + 1] * sy);
+                o[static_cast<size_t>(x) * oc] = Sanitized(nu);
+                o[static_cast<size_t>(x) * oc + 1] = Sanitized(nv);
+            }
+            for (int x = last; x < columns; ++x) general(x);
         }
     });
     outTexture.MarkChanged();
@@ -131,25 +183,39 @@ void Force(const KernelContext& context) {
     const bool none = force.R == 0.0f && force.G == 0.0f;
     const int columns = ColumnsCovered(context, out);
     const float invW = 1.0f / static_cast<float>(in.Width), invH = 1.0f / static_cast<float>(in.Height);
-    Jobs::ParallelForRows(RowsCovered(context, out), [&](int begin, int end) {
+    // The fall-off exp(-k (dx² + dy²)) is exp(-k dx²) × exp(-k dy²): one exponential per column
+    // (kept for the dispatch) and one per row, instead of two per cell.
+    thread_local std::vector<float> falloffU, falloffV;
+    if (!none) {
+        falloffU.resize(static_cast<size_t>(std::max(columns, 0)));
+        falloffV.resize(static_cast<size_t>(std::max(columns, 0)));
+        for (int x = 0; x < columns; ++x) {
+            const float ux = static_cast<float>(x) * invW - 0.5f - origin.R;
+            const float vx = (static_cast<float>(x) + 0.5f) * invW - 0.5f - origin.R;
+            falloffU[static_cast<size_t>(x)] = force.R * std::exp(-exponent * ux * ux);
+            falloffV[static_cast<size_t>(x)] = force.G * std::exp(-exponent * vx * vx);
+        }
+    }
+    const float* fu = falloffU.data();
+    const float* fv = falloffV.data();
+    Jobs::ParallelForRowBands(RowsCovered(context, out), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const float* i = in.Data + static_cast<size_t>(y) * static_cast<size_t>(in.Width) * static_cast<size_t>(in.Channels);
             float* o = out.Data + static_cast<size_t>(y) * static_cast<size_t>(out.Width) * static_cast<size_t>(out.Channels);
             const float uy = (static_cast<float>(y) + 0.5f) * invH - 0.5f - origin.G;
             const float vy = static_cast<float>(y) * invH - 0.5f - origin.G;
+            const float rowU = none ? 0.0f : std::exp(-exponent * uy * uy), rowV = none ? 0.0f : std::exp(-exponent * vy * vy);
+            const size_t ic = static_cast<size_t>(in.Channels), oc = static_cast<size_t>(out.Channels);
             for (int x = 0; x < columns; ++x) {
-                const size_t a = static_cast<size_t>(x) * static_cast<size_t>(in.Channels);
-                const size_t b = static_cast<size_t>(x) * static_cast<size_t>(out.Channels);
-                float fu = 0.0f, fv = 0.0f;
-                if (!none) {
-                    const float ux = static_cast<float>(x) * invW - 0.5f - origin.R;
-                    const float vx = (static_cast<float>(x) + 0.5f) * invW - 0.5f - origin.R;
-                    fu = force.R * std::exp(-exponent * (ux * ux + uy * uy));
-                    fv = force.G * std::exp(-exponent * (vx * vx + vy * vy));
-                }
-                o[b] = x > 0 ? Sanitized(i[a] + fu) : 0.0f;
-                o[b + 1] = y > 0 ? Sanitized(i[a + 1] + fv) : 0.0f;
+                const size_t a = static_cast<size_t>(x) * ic, b = static_cast<size_t>(x) * oc;
+                const float addU = none ? 0.0f : fu[x] * rowU, addV = none ? 0.0f : fv[x] * rowV;
+                o[b] = Sanitized(i[a] + addU);
+                o[b + 1] = Sanitized(i[a + 1] + addV);
             }
+            // The wall faces carry no flow.
+            if (columns > 0) o[0] = 0.0f;
+            if (y == 0)
+                for (int x = 0; x < columns; ++x) o[static_cast<size_t>(x) * oc + 1] = 0.0f;
         }
     });
     outTexture.MarkChanged();
@@ -167,7 +233,7 @@ void PSetup(const KernelContext& context) {
     const int columns = ColumnsCovered(context, div);
     const float w = static_cast<float>(in.Width), h = static_cast<float>(in.Height);
     const Staggered u = StaggeredOf(in);
-    Jobs::ParallelForRows(RowsCovered(context, div), [&](int begin, int end) {
+    Jobs::ParallelForRowBands(RowsCovered(context, div), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             for (int x = 0; x < columns; ++x) {
                 float d = (u.U(x + 1, y) - u.U(x, y)) * w + (u.V(x, y + 1) - u.V(x, y)) * h;
@@ -192,7 +258,7 @@ void PFinish(const KernelContext& context) {
     const int columns = ColumnsCovered(context, out);
     const float sw = static_cast<float>(w.Width), sh = static_cast<float>(w.Height);
     const size_t pc = static_cast<size_t>(p.Channels), width = static_cast<size_t>(w.Width);
-    Jobs::ParallelForRows(RowsCovered(context, out), [&](int begin, int end) {
+    Jobs::ParallelForRowBands(RowsCovered(context, out), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const float* row = p.Data + static_cast<size_t>(y) * width * pc;
             const float* down = p.Data + static_cast<size_t>(std::max(y - 1, 0)) * width * pc;
@@ -226,7 +292,7 @@ void Jacobi(const KernelContext& context, int channels, const char* bName, const
     const int columns = ColumnsCovered(context, out);
     const int width = x.Width;
     const size_t xc = static_cast<size_t>(x.Channels), bc = static_cast<size_t>(b.Channels), oc = static_cast<size_t>(out.Channels);
-    Jobs::ParallelForRows(RowsCovered(context, out), [&](int begin, int end) {
+    Jobs::ParallelForRowBands(RowsCovered(context, out), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width);
             const float* row = x.Data + rowStart * xc;

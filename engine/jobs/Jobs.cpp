@@ -41,6 +41,18 @@ void Detail::RunRanges(int count, int batchSize, RangeBody body) {
     RunBatches(count, batchSize, body);
 }
 
+void Detail::RunBands(int count, RangeBody body) {
+    if (count <= 0) return;
+    const int threads = std::max(1, tbb::this_task_arena::max_concurrency());
+    if (threads == 1 || count == 1) {
+        body.Call(body.Context, 0, count);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<int>(0, count, 1),
+                      [&body](const tbb::blocked_range<int>& range) { body.Call(body.Context, range.begin(), range.end()); },
+                      tbb::static_partitioner());
+}
+
 struct Detail::JobState {
     tbb::task_group Group;
     std::function<void(int, int)> Batch;

@@ -17,6 +17,7 @@ struct RangeBody {
     void (*Call)(void* context, int begin, int end);
 };
 void RunRanges(int count, int batchSize, RangeBody body);
+void RunBands(int count, RangeBody body);
 struct JobState;
 } // namespace Detail
 
@@ -64,6 +65,15 @@ template <class F>
 void ParallelForRows(int rowCount, F&& rows) {
     Detail::RunRanges(rowCount, 0,
                       {&rows, [](void* context, int begin, int end) { (*static_cast<std::remove_reference_t<F>*>(context))(begin, end); }});
+}
+
+// rows(begin, end) over the rows [0, rowCount) in one band per thread, without stealing: a
+// band is handed to the same worker from one call to the next, so a grid swept many times in a
+// row stays in that worker's cache. For short, even sweeps repeated back to back; uneven rows
+// are better served by ParallelForRows.
+template <class F>
+void ParallelForRowBands(int rowCount, F&& rows) {
+    Detail::RunBands(rowCount, {&rows, [](void* context, int begin, int end) { (*static_cast<std::remove_reference_t<F>*>(context))(begin, end); }});
 }
 
 // How many threads the loops may use at most (the workers and the caller).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/AssetTypes.h"
+#include "engine/fluids/ColorPrograms.h"
 #include "engine/fluids/StableFluids.h"
 #include "engine/jobs/Jobs.h"
 #include "support/HeadlessWorld.h"
@@ -238,6 +239,83 @@ TEST_F(StableFluidsTest, TheColourStepPaintsAboveTheFillLineAndKeepsTheLiquid) {
     EXPECT_EQ(belt.GetTextureScale(baseMap), glm::vec2(1.0f));
     belt.SetTextureOffset(baseMap, {0.0f, -0.25f});
     EXPECT_EQ(belt.GetTextureOffset(baseMap), glm::vec2(0.0f, -0.25f));
+}
+
+// Semi-Lagrangian advection samples bilinearly, which is exact for a field linear in space: away
+// from the walls every face must take the value of the field at the point its own velocity
+// traces back to.
+TEST_F(StableFluidsTest, AdvectionTracesALinearFieldBackExactly) {
+    auto shader = CreateStableFluidsShader();
+    const int n = 64;
+    auto in = std::make_shared<RenderTexture>(n, n, 2), out = std::make_shared<RenderTexture>(n, n, 2);
+    // Texel units: u on face (x, y + 1/2), v on face (x + 1/2, y).
+    // Up to two texels a step: the traced points fall in other cells, not only inside their own.
+    auto fieldU = [](double x, double y) { return 0.6 + 0.02 * x - 0.015 * y; };
+    auto fieldV = [](double x, double y) { return -0.5 + 0.01 * x + 0.02 * y; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            in->SetPixel(x, y, {static_cast<float>(fieldU(x, y + 0.5)), static_cast<float>(fieldV(x + 0.5, y)), 0, 0});
+    const float dt = 1.0f / 60.0f;
+    shader->SetFloat("DeltaTime", dt);
+    shader->SetTexture(K::Advect, "U_in", in);
+    shader->SetTexture(K::Advect, "W_out", out);
+    shader->Dispatch(K::Advect, n / 8, n / 8);
+    const double s = dt * n; // texel widths per unit of velocity
+    double worst = 0;
+    for (int y = 4; y < n - 4; ++y)
+        for (int x = 4; x < n - 4; ++x) {
+            const double ux = x, uy = y + 0.5, vx = x + 0.5, vy = y;
+            const double expectU = fieldU(ux - fieldU(ux, uy) * s, uy - fieldV(ux, uy) * s);
+            const double expectV = fieldV(vx - fieldU(vx, vy) * s, vy - fieldV(vx, vy) * s);
+            const auto got = out->GetPixel(x, y);
+            worst = std::max({worst, std::abs(got.R - expectU), std::abs(got.G - expectV)});
+        }
+    EXPECT_LT(worst, 1e-5);
+}
+
+// The colour programs' straight paths (same-size buffers, the white texture) against the
+// general per-texel code of the portable build, on random colour and a velocity that carries
+// texels several texels far and out over the edges: equal up to one step of half precision.
+TEST(ColorPassesTest, TheFastPathsAgreeWithTheGeneralCode) {
+    if (!HasHardwareHalf()) GTEST_SKIP() << "no half conversion instructions here";
+    namespace Passes = Engine::Fluids::ColorPasses;
+    const int n = 64, vn = 16;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<Half> a(n * n * 4), b(n * n * 4), fast(n * n * 4), general(n * n * 4);
+    for (size_t i = 0; i < a.size(); ++i) {
+        // Some texels with no colour yet (alpha 0), as the restore program distinguishes them.
+        const bool alpha = i % 4 == 3;
+        a[i] = FloatToHalf(alpha && random() % 5 == 0 ? 0.0f : unit(random));
+        b[i] = FloatToHalf(alpha && random() % 5 == 0 ? 0.0f : unit(random));
+    }
+    std::vector<float> velocity(vn * vn * 2);
+    for (int y = 0; y < vn; ++y)
+        for (int x = 0; x < vn; ++x) {
+            velocity[(y * vn + x) * 2] = 6.0f * std::sin(0.7f * x + 0.3f * y);
+            velocity[(y * vn + x) * 2 + 1] = 6.0f * std::cos(0.2f * x - 0.5f * y);
+        }
+    auto expectClose = [&](const char* pass) {
+        for (size_t i = 0; i < fast.size(); ++i)
+            ASSERT_NEAR(HalfToFloat(fast[i]), HalfToFloat(general[i]), 1e-3) << pass << " at value " << i;
+    };
+    const float tint[4] = {0.9f, 0.5f, 0.25f, 1.0f};
+    const Passes::Rows all{0, n};
+    const Half white[4] = {FloatToHalf(1.0f), FloatToHalf(1.0f), FloatToHalf(1.0f), FloatToHalf(1.0f)};
+    fast = b, general = b;
+    Passes::Hardware::SimpleColor(white, 1, 1, fast.data(), n, n, tint, 0.3f, all);
+    Passes::Portable::SimpleColor(white, 1, 1, general.data(), n, n, tint, 0.3f, all);
+    expectClose("white paint");
+    fast = b, general = b;
+    Passes::Hardware::SimpleColor(a.data(), n, n, fast.data(), n, n, tint, 0.6f, all);
+    Passes::Portable::SimpleColor(a.data(), n, n, general.data(), n, n, tint, 0.6f, all);
+    expectClose("tinted copy");
+    Passes::Hardware::Restore(a.data(), n, n, b.data(), n, n, fast.data(), n, n, 0.3f, all);
+    Passes::Portable::Restore(a.data(), n, n, b.data(), n, n, general.data(), n, n, 0.3f, all);
+    expectClose("restore");
+    Passes::Hardware::AdvectColor(a.data(), n, n, velocity.data(), vn, vn, fast.data(), n, n, 1.0f / 30.0f, all);
+    Passes::Portable::AdvectColor(a.data(), n, n, velocity.data(), vn, vn, general.data(), n, n, 1.0f / 30.0f, all);
+    expectClose("advection");
 }
 
 TEST_F(StableFluidsTest, BadInputIsRefusedAndNeverSpreadsNaN) {
