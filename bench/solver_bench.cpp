@@ -149,14 +149,10 @@ void NeighboursGrid(benchmark::State& state) {
         grid.Build(H, all, cloud.Points.data());
         for (size_t k = 0; k < cloud.Points.size(); ++k) {
             glm::vec3 p = cloud.Points[k];
-            auto c = grid.CellOf(p);
-            for (int dz = -1; dz <= 1; ++dz)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        grid.ForCell({c.X + dx, c.Y + dy, c.Z + dz}, [&](int, const glm::vec3& q) {
-                            glm::vec3 d = q - p;
-                            found += glm::dot(d, d) < H * H;
-                        });
+            grid.ForNeighbourCells(grid.CellOf(p), [&](int sorted) {
+                glm::vec3 d = grid.Position(sorted) - p;
+                found += glm::dot(d, d) < H * H;
+            });
         }
     }
     benchmark::DoNotOptimize(found);

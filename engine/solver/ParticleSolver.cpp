@@ -22,56 +22,22 @@
 #include "engine/solver/SoftBody.h"
 #include "engine/solver/SolverCollider.h"
 #include "engine/solver/detail/Jobs.h"
+#include "engine/solver/detail/Kernels.h"
 #include "engine/solver/detail/SolverImpl.h"
 
 namespace Engine::Solver {
 
+using Detail::Kernel;
 using Detail::Shape;
 
 namespace {
 
 // Where inactive particles are shown, so that nothing picks or draws them.
 constexpr glm::vec4 FarAway{1.0e6f, 1.0e6f, 1.0e6f, 0.0f};
-// Loops shorter than this run on the caller: handing them out would cost more than they do.
-constexpr int Batch = 2048;
-
 bool Finite(glm::vec4 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float MaxComponent(glm::vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
-
-// The rotation nearest to a matrix, found by turning a start rotation toward it a few times.
-glm::quat ExtractRotation(const glm::mat3& a, glm::quat q, int iterations) {
-    for (int k = 0; k < iterations; ++k) {
-        glm::mat3 r = glm::mat3_cast(q);
-        glm::vec3 omega = glm::cross(r[0], a[0]) + glm::cross(r[1], a[1]) + glm::cross(r[2], a[2]);
-        float denominator = std::abs(glm::dot(r[0], a[0]) + glm::dot(r[1], a[1]) + glm::dot(r[2], a[2])) + 1.0e-9f;
-        omega /= denominator;
-        float angle = glm::length(omega);
-        if (angle < 1.0e-9f) break;
-        q = glm::normalize(glm::angleAxis(angle, omega / angle) * q);
-    }
-    return q;
-}
-
-// Mass-1 kernels of the density constraints; h is the smoothing length.
-struct Kernel {
-    float H = 0.0f, H2 = 0.0f, Poly6 = 0.0f, SpikyGradient = 0.0f;
-    Kernel() = default;
-    explicit Kernel(float h) { Set(h); }
-    void Set(float h) {
-        H = h;
-        H2 = h * h;
-        float h3 = H2 * h;
-        Poly6 = 315.0f / (64.0f * std::numbers::pi_v<float> * h3 * h3 * h3);
-        SpikyGradient = 45.0f / (std::numbers::pi_v<float> * h3 * h3);
-    }
-    // Most particles share one smoothing length: recompute only when it changes.
-    const Kernel& For(float h) {
-        if (h != H) Set(h);
-        return *this;
-    }
-};
 
 // The density of a particle inside a cubic lattice two radii apart, which is the fluid at rest.
 float LatticeRestDensity(float radius) {
@@ -121,9 +87,7 @@ void ParticleSolver::Impl::Grow(int count) {
     Forces.resize(size, glm::vec4(0.0f));
     Predicted.resize(size, glm::vec3(0.0f));
     SubstepStart.resize(size, glm::vec3(0.0f));
-    Corrections.resize(size, glm::vec3(0.0f));
     InverseMasses.resize(size, 0.0f);
-    Lambdas.resize(size, 0.0f);
     Ages.resize(size, 0.0f);
     Lifespans.resize(size, 0.0f);
     Smoothing.resize(size, 0.0f);
@@ -446,6 +410,23 @@ void ParticleSolver::Impl::PlaceBody(SoftBody& body) {
     glm::quat start = glm::inverse(Rotation) * rotation;
     body.Clusters().assign(blueprint.ClusterStarts.empty() ? 0 : blueprint.ClusterStarts.size() - 1, SoftBody::ClusterState{});
     for (auto& cluster : body.Clusters()) cluster.Rotation = start;
+    // Which entries hold each member, so the clusters' pulls can be summed per particle in
+    // cluster order once every cluster has computed its own.
+    const size_t members = body._indices.size();
+    body._entryStarts.assign(members + 1, 0);
+    for (int member : blueprint.ClusterMembers)
+        if (member >= 0 && static_cast<size_t>(member) < members) ++body._entryStarts[static_cast<size_t>(member) + 1];
+    for (size_t m = 0; m < members; ++m) body._entryStarts[m + 1] += body._entryStarts[m];
+    body._entries.resize(static_cast<size_t>(body._entryStarts[members]));
+    {
+        std::vector<int> cursor(body._entryStarts.begin(), body._entryStarts.end() - 1);
+        for (size_t e = 0; e < blueprint.ClusterMembers.size(); ++e) {
+            int member = blueprint.ClusterMembers[e];
+            if (member >= 0 && static_cast<size_t>(member) < members)
+                body._entries[static_cast<size_t>(cursor[static_cast<size_t>(member)]++)] = static_cast<int>(e);
+        }
+    }
+    body._pulls.assign(blueprint.ClusterMembers.size(), glm::vec4(0.0f));
     body._inSolver = true;
     body.PushParticleProperties();
     ActiveDirty = true;
@@ -735,339 +716,6 @@ void ParticleSolver::Impl::GatherShapes() {
 }
 
 // ----------------------------------------------------------------------------------------------
-// Neighbours and collider pairs.
-
-void ParticleSolver::Impl::BuildNeighbours() {
-    const int n = static_cast<int>(ActiveList.size());
-    float cell = 1.0e-3f;
-    for (int i : ActiveList) {
-        auto k = static_cast<size_t>(i);
-        cell = std::max(cell, Kinds[k] == ParticleKind::Fluid ? Smoothing[k] : 0.0f);
-        cell = std::max(cell, 2.2f * Radii[k].x);
-    }
-    Grid.Build(cell, ActiveList, Predicted.data());
-    Neighbours.resize(static_cast<size_t>(n) * MaxNeighbours);
-    NeighbourCounts.resize(static_cast<size_t>(n));
-    // The cells are walked in a fixed order and each bucket holds its particles in ascending
-    // order, so equal positions give equal lists.
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            int i = ActiveList[static_cast<size_t>(k)];
-            auto ii = static_cast<size_t>(i);
-            glm::vec3 p = Predicted[ii];
-            bool fluid = Kinds[ii] == ParticleKind::Fluid;
-            float ri = Radii[ii].x;
-            float h2 = Smoothing[ii] * Smoothing[ii];
-            int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
-            int count = 0;
-            Detail::CellCoord c = Grid.CellOf(p);
-            for (int dz = -1; dz <= 1; ++dz)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        Grid.ForCell({c.X + dx, c.Y + dy, c.Z + dz}, [&](int j, const glm::vec3& q) {
-                            if (j == i || count >= MaxNeighbours) return;
-                            auto jj = static_cast<size_t>(j);
-                            float d2 = glm::distance2(p, q);
-                            if (fluid && Kinds[jj] == ParticleKind::Fluid) {
-                                if (d2 < h2) list[count++] = j;
-                            } else {
-                                float reach = 1.1f * (ri + Radii[jj].x);
-                                if (d2 < reach * reach) list[count++] = j;
-                            }
-                        });
-            NeighbourCounts[static_cast<size_t>(k)] = count;
-        }
-    });
-}
-
-void ParticleSolver::Impl::BuildPairs(float reach) {
-    const int n = static_cast<int>(ActiveList.size());
-    ActivePosition.resize(Positions.size());
-    for (int k = 0; k < n; ++k) ActivePosition[static_cast<size_t>(ActiveList[static_cast<size_t>(k)])] = k;
-    PairScratch.clear();
-    for (int s = 0; s < static_cast<int>(Shapes.size()); ++s) {
-        const Shape& shape = Shapes[static_cast<size_t>(s)];
-        glm::vec3 low = shape.Low - glm::vec3(reach), high = shape.High + glm::vec3(reach);
-        Grid.ForBox(low, high, [&](int i) {
-            auto ii = static_cast<size_t>(i);
-            glm::vec3 p = Predicted[ii];
-            if (glm::any(glm::lessThan(p, low)) || glm::any(glm::greaterThan(p, high))) return;
-            if (!Filters::Meet(Filters[ii], shape.Filter)) return;
-            PairScratch.emplace_back(ActivePosition[ii], s);
-        });
-    }
-    // A counting sort by particle; shapes stay in their order within a particle.
-    PairStarts.assign(static_cast<size_t>(n) + 1, 0);
-    for (const auto& pair : PairScratch) ++PairStarts[static_cast<size_t>(pair.first) + 1];
-    for (int k = 0; k < n; ++k) PairStarts[static_cast<size_t>(k) + 1] += PairStarts[static_cast<size_t>(k)];
-    PairShapes.resize(PairScratch.size());
-    PairCursor.assign(PairStarts.begin(), PairStarts.end() - 1);
-    for (const auto& pair : PairScratch) PairShapes[static_cast<size_t>(PairCursor[static_cast<size_t>(pair.first)]++)] = pair.second;
-}
-
-// ----------------------------------------------------------------------------------------------
-// Constraints. A pass reads the predicted positions and writes each particle's result into the
-// other buffer, so the outcome does not depend on the order the particles are visited in.
-
-void ParticleSolver::Impl::ComputeLambdas() {
-    const int n = static_cast<int>(ActiveList.size());
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        Kernel cached;
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            if (Kinds[i] != ParticleKind::Fluid) continue;
-            const Kernel& kernel = cached.For(Smoothing[i]);
-            float rest = RestDensity[i];
-            glm::vec3 p = Predicted[i];
-            float density = kernel.Poly6 * kernel.H2 * kernel.H2 * kernel.H2;
-            glm::vec3 gradientSum(0.0f);
-            float gradientSquares = 0.0f;
-            const int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
-            for (int m = 0; m < NeighbourCounts[static_cast<size_t>(k)]; ++m) {
-                auto j = static_cast<size_t>(list[m]);
-                if (Kinds[j] != ParticleKind::Fluid) continue;
-                glm::vec3 d = p - Predicted[j];
-                float r2 = glm::dot(d, d);
-                if (r2 >= kernel.H2) continue;
-                float w = kernel.H2 - r2;
-                density += kernel.Poly6 * w * w * w;
-                float r = std::sqrt(r2);
-                if (r > 1.0e-9f) {
-                    float f = kernel.H - r;
-                    glm::vec3 gradient = (kernel.SpikyGradient * f * f / (rest * r)) * d;
-                    gradientSum += gradient;
-                    gradientSquares += glm::dot(gradient, gradient);
-                }
-            }
-            // Only compression is resisted: a free surface does not pull particles together.
-            float constraint = std::max(density / rest - 1.0f, 0.0f);
-            float denominator = gradientSquares + glm::dot(gradientSum, gradientSum) +
-                                1.0e-2f * (kernel.SpikyGradient * kernel.SpikyGradient) * kernel.H2 * kernel.H2 / (rest * rest);
-            Lambdas[i] = constraint > 0.0f ? -constraint / denominator : 0.0f;
-        }
-    });
-}
-
-// Density, particle collisions and then the particle's colliders, from one state into the next.
-void ParticleSolver::Impl::Relax(bool anyFluid) {
-    const int n = static_cast<int>(ActiveList.size());
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        Kernel cached;
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            glm::vec3 p = Predicted[i];
-            float wi = InverseMasses[i];
-            if (wi <= 0.0f) {
-                Next[i] = p;
-                continue;
-            }
-            const bool fluid = Kinds[i] == ParticleKind::Fluid;
-            const int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
-            const int count = NeighbourCounts[static_cast<size_t>(k)];
-            glm::vec3 density(0.0f), push(0.0f);
-            int pushes = 0;
-            const Kernel* kernel = fluid ? &cached.For(Smoothing[i]) : nullptr;
-            for (int m = 0; m < count; ++m) {
-                auto j = static_cast<size_t>(list[m]);
-                glm::vec3 d = p - Predicted[j];
-                float r2 = glm::dot(d, d);
-                if (fluid && Kinds[j] == ParticleKind::Fluid) {
-                    if (!anyFluid || r2 >= kernel->H2) continue;
-                    float r = std::sqrt(r2);
-                    if (r <= 1.0e-9f) continue;
-                    float f = kernel->H - r;
-                    density -= ((Lambdas[i] + Lambdas[j]) * kernel->SpikyGradient * f * f / r) * d;
-                    continue;
-                }
-                if (BodyIds[i] >= 0 && BodyIds[i] == BodyIds[j]) continue;
-                if (!Filters::Meet(Filters[i], Filters[j])) continue;
-                float target = Radii[i].x + Radii[j].x;
-                if (r2 >= target * target) continue;
-                float r = std::sqrt(r2);
-                glm::vec3 direction = r > 1.0e-9f ? d / r : glm::vec3(0.0f, 1.0f, 0.0f);
-                push += direction * ((target - r) * wi / (wi + InverseMasses[j]));
-                ++pushes;
-            }
-            if (fluid) p += density / RestDensity[i];
-            if (pushes > 0) p += push / static_cast<float>(pushes);
-            // The particle's colliders push it out last, so that no other constraint leaves it inside.
-            float radius = Radii[i].x;
-            for (int e = PairStarts[static_cast<size_t>(k)]; e < PairStarts[static_cast<size_t>(k) + 1]; ++e) {
-                const Shape& shape = Shapes[static_cast<size_t>(PairShapes[static_cast<size_t>(e)])];
-                float distance;
-                glm::vec3 normal, closest;
-                if (!Detail::SignedDistance(shape, p, radius * 2.0f, distance, normal, closest)) continue;
-                float depth = radius - distance;
-                if (depth <= 0.0f) continue;
-                p += normal * depth;
-                // Friction: part of the motion along the surface since the substep began is taken away.
-                glm::vec3 moved = p - SubstepStart[i];
-                glm::vec3 tangential = moved - normal * glm::dot(moved, normal);
-                p -= tangential * shape.Friction;
-            }
-            Next[i] = p;
-        }
-    });
-    Predicted.swap(Next);
-}
-
-void ParticleSolver::Impl::SolveShapeMatching() {
-    for (auto& held : Bodies) {
-        SoftBody* body = held.Get();
-        if (!body || !body->_inSolver || !body->Blueprint()) continue;
-        const auto& blueprint = *body->Blueprint();
-        const auto& indices = body->_indices;
-        const auto& rest = body->ScaledRest();
-        const auto& weights = body->Weights();
-        auto& clusters = body->Clusters();
-        const size_t count = indices.size();
-        if (rest.size() != count || weights.size() != count || clusters.size() + 1 != blueprint.ClusterStarts.size()) continue;
-        for (size_t m = 0; m < count; ++m) {
-            auto i = static_cast<size_t>(indices[m]);
-            Corrections[i] = glm::vec3(0.0f);
-            Lambdas[i] = 0.0f; // counts the clusters that moved the particle
-        }
-        const float stiffness = body->Stiffness();
-        for (size_t c = 0; c < clusters.size(); ++c) {
-            auto& cluster = clusters[c];
-            if (!(cluster.TotalWeight > 0.0f)) continue;
-            int first = blueprint.ClusterStarts[c], last = blueprint.ClusterStarts[c + 1];
-            glm::vec3 center(0.0f);
-            for (int e = first; e < last; ++e) {
-                auto member = static_cast<size_t>(blueprint.ClusterMembers[static_cast<size_t>(e)]);
-                center += weights[member] * Predicted[static_cast<size_t>(indices[member])];
-            }
-            center /= cluster.TotalWeight;
-            glm::mat3 moment(0.0f);
-            for (int e = first; e < last; ++e) {
-                auto member = static_cast<size_t>(blueprint.ClusterMembers[static_cast<size_t>(e)]);
-                moment += weights[member] * glm::outerProduct(Predicted[static_cast<size_t>(indices[member])] - center,
-                                                              rest[member] - cluster.RestCenter);
-            }
-            cluster.Rotation = ExtractRotation(moment, cluster.Rotation, 2);
-            glm::mat3 rotation = glm::mat3_cast(cluster.Rotation);
-            for (int e = first; e < last; ++e) {
-                auto member = static_cast<size_t>(blueprint.ClusterMembers[static_cast<size_t>(e)]);
-                auto i = static_cast<size_t>(indices[member]);
-                glm::vec3 goal = center + rotation * (rest[member] - cluster.RestCenter);
-                Corrections[i] += (goal - Predicted[i]) * stiffness;
-                Lambdas[i] += 1.0f;
-            }
-        }
-        for (size_t m = 0; m < count; ++m) {
-            auto i = static_cast<size_t>(indices[m]);
-            if (InverseMasses[i] > 0.0f && Lambdas[i] > 0.0f) Predicted[i] += Corrections[i] / Lambdas[i];
-        }
-    }
-}
-
-// Velocities from the motion of the substep, then the fluid's velocities blended a little
-// toward their neighbours' (viscosity), then the positions taken.
-void ParticleSolver::Impl::FinishSubstep(float dt, int& refused) {
-    const int n = static_cast<int>(ActiveList.size());
-    const float inverseDt = 1.0f / dt;
-    std::atomic<int> broken{0};
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        int local = 0;
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            glm::vec3 x = Predicted[i];
-            if (!Finite(x)) {
-                // A broken value stays with its particle: it keeps its last good place, at rest.
-                ++local;
-                Predicted[i] = SubstepStart[i];
-                Velocities[i] = glm::vec4(0.0f);
-                continue;
-            }
-            if (InverseMasses[i] > 0.0f) Velocities[i] = glm::vec4((x - SubstepStart[i]) * inverseDt, Velocities[i].w);
-        }
-        if (local) broken.fetch_add(local, std::memory_order_relaxed);
-    });
-    refused = broken.load();
-    const float viscosity = Owner._settings.Viscosity;
-    if (viscosity > 0.0f) {
-        Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-            for (int k = begin; k < end; ++k) {
-                auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-                Corrections[i] = glm::vec3(0.0f);
-                if (Kinds[i] != ParticleKind::Fluid) continue;
-                glm::vec3 vi(Velocities[i]);
-                glm::vec3 sum(0.0f);
-                float total = 0.0f;
-                float h2 = Smoothing[i] * Smoothing[i];
-                const int* list = &Neighbours[static_cast<size_t>(k) * MaxNeighbours];
-                for (int m = 0; m < NeighbourCounts[static_cast<size_t>(k)]; ++m) {
-                    auto j = static_cast<size_t>(list[m]);
-                    if (Kinds[j] != ParticleKind::Fluid) continue;
-                    float r2 = glm::distance2(Predicted[i], Predicted[j]);
-                    if (r2 >= h2) continue;
-                    float w = 1.0f - r2 / h2;
-                    w = w * w * w;
-                    sum += (glm::vec3(Velocities[j]) - vi) * w;
-                    total += w;
-                }
-                if (total > 0.0f) Corrections[i] = sum / total * viscosity;
-            }
-        });
-    }
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-            if (viscosity > 0.0f && Kinds[i] == ParticleKind::Fluid) Velocities[i] += glm::vec4(Corrections[i], 0.0f);
-            if (!Finite(Velocities[i])) Velocities[i] = glm::vec4(0.0f);
-            Positions[i] = glm::vec4(Predicted[i], Positions[i].w);
-        }
-    });
-}
-
-void ParticleSolver::Impl::KillExpired(float stepTime) {
-    for (auto& held : Emitters) {
-        ParticleEmitter* emitter = held.Get();
-        if (!emitter) continue;
-        auto& indices = emitter->_indices;
-        float killHeight = emitter->_killHeight;
-        std::erase_if(indices, [&](int index) {
-            auto i = static_cast<size_t>(index);
-            Ages[i] += stepTime;
-            float worldY = (ToWorld * glm::vec4(glm::vec3(Positions[i]), 1.0f)).y;
-            if (Ages[i] < Lifespans[i] && worldY >= killHeight) return false;
-            Release(index);
-            return true;
-        });
-    }
-}
-
-void ParticleSolver::Impl::ReportContacts() {
-    Contacts.clear();
-    const float reportDistance = Owner._settings.ContactReportDistance / Scale;
-    const int n = static_cast<int>(ActiveList.size());
-    if (PairStarts.size() != static_cast<size_t>(n) + 1) return;
-    for (int k = 0; k < n; ++k) {
-        auto i = static_cast<size_t>(ActiveList[static_cast<size_t>(k)]);
-        if (!Active[i]) continue;
-        float radius = Radii[i].x;
-        glm::vec3 p(Positions[i]);
-        for (int e = PairStarts[static_cast<size_t>(k)]; e < PairStarts[static_cast<size_t>(k) + 1]; ++e) {
-            const Shape& shape = Shapes[static_cast<size_t>(PairShapes[static_cast<size_t>(e)])];
-            float distance;
-            glm::vec3 normal, closest;
-            if (!Detail::SignedDistance(shape, p, radius + reportDistance, distance, normal, closest)) continue;
-            float gap = distance - radius;
-            if (gap > reportDistance) continue;
-            SolverContact contact;
-            contact.Distance = gap * Scale;
-            contact.Point = glm::vec3(ToWorld * glm::vec4(closest, 1.0f));
-            contact.Normal = glm::normalize(glm::mat3(ToWorld) * normal);
-            contact.BodyA = static_cast<int>(i);
-            contact.BodyB = shape.Handle;
-            Contacts.push_back(contact);
-        }
-    }
-    std::stable_sort(Contacts.begin(), Contacts.end(),
-                     [](const SolverContact& a, const SolverContact& b) { return std::tie(a.BodyB, a.BodyA) < std::tie(b.BodyB, b.BodyA); });
-}
-
-// ----------------------------------------------------------------------------------------------
 // Stepping.
 
 void ParticleSolver::PrepareFrame() {}
@@ -1078,11 +726,17 @@ void ParticleSolver::BeginStep(float stepTime) {
     s.InStep = true;
     s.SubstepsInStep = 0;
     s.WarnedNotFinite = false;
+    s.WorkValid = false;
     if (!(stepTime > 0.0f) || !std::isfinite(stepTime)) return;
     s.Emit(stepTime);
     s.GatherShapes();
     s.RefreshActive();
-    for (int i : s.ActiveList) s.StartPositions[static_cast<size_t>(i)] = s.Positions[static_cast<size_t>(i)];
+    Detail::ParallelChunks(static_cast<int>(s.ActiveList.size()), [&s](int, int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            auto i = static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)]);
+            s.StartPositions[i] = s.Positions[i];
+        }
+    });
 }
 
 void ParticleSolver::Substep(float stepTime, float dt, int substepsLeft) {
@@ -1091,64 +745,7 @@ void ParticleSolver::Substep(float stepTime, float dt, int substepsLeft) {
     auto& s = *_impl;
     if (!s.InStep || !(dt > 0.0f) || !std::isfinite(dt)) return;
     ++s.SubstepsInStep;
-    s.RefreshActive();
-    const int n = static_cast<int>(s.ActiveList.size());
-    const glm::vec3 gravity = glm::inverse(s.Rotation) * _settings.Gravity / s.Scale;
-    const float keep = std::max(0.0f, 1.0f - _settings.Damping * dt);
-
-    Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            auto i = static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)]);
-            glm::vec3 x(s.Positions[i]);
-            s.SubstepStart[i] = x;
-            float w = s.InverseMasses[i];
-            if (w <= 0.0f) {
-                s.Predicted[i] = x;
-                continue;
-            }
-            glm::vec3 v(s.Velocities[i]);
-            v += (gravity + glm::vec3(s.Forces[i]) * w) * dt;
-            v *= keep;
-            s.Velocities[i] = glm::vec4(v, s.Velocities[i].w);
-            s.Predicted[i] = x + v * dt;
-        }
-    });
-    float reach = 0.0f, largest = 0.0f;
-    for (int k = 0; k < n; ++k) {
-        auto i = static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)]);
-        reach = std::max(reach, glm::distance2(s.Predicted[i], s.SubstepStart[i]));
-        largest = std::max(largest, s.Radii[i].x);
-    }
-    reach = std::sqrt(reach) + largest + _settings.ContactReportDistance / s.Scale;
-    s.BuildNeighbours();
-    s.BuildPairs(reach);
-
-    // Swept first, so a fast particle stops at a surface instead of passing through it.
-    if (!s.PairShapes.empty()) {
-        Detail::ParallelRanges(n, Batch, [&](int begin, int end) {
-            for (int k = begin; k < end; ++k) {
-                auto i = static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)]);
-                if (s.InverseMasses[i] <= 0.0f) continue;
-                for (int e = s.PairStarts[static_cast<size_t>(k)]; e < s.PairStarts[static_cast<size_t>(k) + 1]; ++e) {
-                    const Shape& shape = s.Shapes[static_cast<size_t>(s.PairShapes[static_cast<size_t>(e)])];
-                    s.Predicted[i] = Detail::Sweep(shape, s.SubstepStart[i], s.Predicted[i], s.Radii[i].x);
-                }
-            }
-        });
-    }
-
-    s.Next.resize(s.Predicted.size());
-    bool anyFluid = false;
-    for (int i : s.ActiveList)
-        if (s.Kinds[static_cast<size_t>(i)] == ParticleKind::Fluid) {
-            anyFluid = true;
-            break;
-        }
-    for (int iteration = 0; iteration < _settings.Iterations; ++iteration) {
-        s.SolveShapeMatching();
-        if (anyFluid) s.ComputeLambdas();
-        s.Relax(anyFluid);
-    }
+    s.RunSubstep(dt);
     int refused = 0;
     s.FinishSubstep(dt, refused);
     if (refused > 0 && !s.WarnedNotFinite) {
@@ -1165,7 +762,9 @@ void ParticleSolver::EndStep(float substepTime) {
     s.InStep = false;
     if (s.SubstepsInStep == 0) return;
     float stepTime = substepTime * static_cast<float>(s.SubstepsInStep);
-    for (int i : s.ActiveList) s.Forces[static_cast<size_t>(i)] = glm::vec4(0.0f);
+    Detail::ParallelChunks(static_cast<int>(s.ActiveList.size()), [&s](int, int begin, int end) {
+        for (int k = begin; k < end; ++k) s.Forces[static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)])] = glm::vec4(0.0f);
+    });
     s.ReportContacts();
     s.KillExpired(stepTime);
     s.RefreshActive();
@@ -1179,10 +778,12 @@ void ParticleSolver::Interpolate(float stepTime, float accumulatedTime) {
     float alpha = 1.0f;
     if (_settings.Interpolate && stepTime > 0.0f && std::isfinite(accumulatedTime))
         alpha = std::clamp(accumulatedTime / stepTime, 0.0f, 1.0f);
-    for (int i : s.ActiveList) {
-        auto k = static_cast<size_t>(i);
-        s.Renderable[k] = s.StartPositions[k] + (s.Positions[k] - s.StartPositions[k]) * alpha;
-    }
+    Detail::ParallelChunks(static_cast<int>(s.ActiveList.size()), [&s, alpha](int, int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            auto i = static_cast<size_t>(s.ActiveList[static_cast<size_t>(k)]);
+            s.Renderable[i] = s.StartPositions[i] + (s.Positions[i] - s.StartPositions[i]) * alpha;
+        }
+    });
 }
 
 void ParticleSolver::Step(float stepTime, int substeps) {

@@ -106,6 +106,10 @@ private:
     std::vector<ClusterState> _clusters;
     std::vector<float> _weights;
     std::vector<glm::vec3> _scaledRest;
+    // Per member: the cluster entries that hold it, in ascending order; per entry: the pull of
+    // its cluster in the current iteration.
+    std::vector<int> _entryStarts, _entries;
+    std::vector<glm::vec4> _pulls;
 
     // Skin: up to four clusters per vertex.
     std::shared_ptr<Render::Mesh> _skinMesh;

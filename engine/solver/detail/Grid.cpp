@@ -2,33 +2,43 @@
 
 #include <algorithm>
 
+#include "engine/solver/detail/Jobs.h"
+
 namespace Engine::Solver::Detail {
 
 void HashGrid::Build(float cellSize, std::span<const int> particles, const glm::vec3* positions) {
     _cell = cellSize;
     _inverse = 1.0f / cellSize;
-    std::uint32_t table = 1024;
-    while (table < particles.size() * 2) table <<= 1;
-    _mask = table - 1;
-    _starts.assign(table + 1, 0);
     const size_t count = particles.size();
+    std::uint32_t table = 1024;
+    while (table < count * 2) table <<= 1;
+    _mask = table - 1;
     _bucketOf.resize(count);
-    _cellOf.resize(count);
-    for (size_t k = 0; k < count; ++k) {
-        CellCoord cell = CellOf(positions[particles[k]]);
-        _cellOf[k] = Key(cell);
-        std::uint32_t bucket = Bucket(cell);
-        _bucketOf[k] = bucket;
-        ++_starts[bucket + 1];
-    }
+    _keyOf.resize(count);
+    ParallelChunks(static_cast<int>(count), [&](int, int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            CellCoord cell = CellOf(positions[particles[static_cast<size_t>(k)]]);
+            _keyOf[static_cast<size_t>(k)] = Key(cell);
+            _bucketOf[static_cast<size_t>(k)] = Bucket(cell);
+        }
+    });
+    _starts.assign(table + 1, 0);
+    for (size_t k = 0; k < count; ++k) ++_starts[_bucketOf[k] + 1];
     for (std::uint32_t b = 0; b < table; ++b) _starts[b + 1] += _starts[b];
-    _entries.resize(count);
-    // The scatter walks the particles in their given (ascending) order, so each bucket stays sorted.
+    _order.resize(count);
+    _keys.resize(count);
+    _positions.resize(count);
+    // The scatter walks the entries in their given order, so each bucket keeps that order.
     _next.assign(_starts.begin(), _starts.end() - 1);
     for (size_t k = 0; k < count; ++k) {
         std::uint32_t slot = _next[_bucketOf[k]]++;
-        _entries[slot] = {positions[particles[k]], particles[k], _cellOf[k]};
+        _order[slot] = static_cast<int>(k);
+        _keys[slot] = _keyOf[k];
     }
+    ParallelChunks(static_cast<int>(count), [&](int, int begin, int end) {
+        for (int s = begin; s < end; ++s)
+            _positions[static_cast<size_t>(s)] = positions[particles[static_cast<size_t>(_order[static_cast<size_t>(s)])]];
+    });
 }
 
 } // namespace Engine::Solver::Detail

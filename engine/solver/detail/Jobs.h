@@ -1,19 +1,47 @@
 #pragma once
-// The solver's parallel loops, on the engine's workers: each call hands out [begin, end) ranges
-// of an index space; every index is written by exactly one call, so results do not depend on how
-// ranges are scheduled. Short loops run on the caller, where handing out would cost more.
+// The solver's parallel loops, on the engine's workers. A loop over [0, count) is cut into
+// chunks of at least MinGrain indices, about four for each thread, so that even a couple of
+// thousand particles keep every core busy. Every index is written by exactly one chunk, and what
+// the chunks hand back (maxima, counts, lists joined in chunk order) does not depend on where the
+// cuts fall, so results do not depend on the number of threads or on how chunks are scheduled.
+#include <algorithm>
+
 #include "engine/jobs/Jobs.h"
 
 namespace Engine::Solver::Detail {
 
+constexpr int MinGrain = 64;
+
+struct Chunking {
+    int Total = 0;
+    int Size = 1;
+    int Count = 0;
+
+    Chunking() = default;
+    Chunking(int total, int threads) : Total(std::max(total, 0)) {
+        if (Total == 0) return;
+        int wanted = threads <= 1 ? 1 : threads * 4;
+        Size = std::max(MinGrain, (Total + wanted - 1) / wanted);
+        Count = (Total + Size - 1) / Size;
+    }
+    int Begin(int chunk) const { return chunk * Size; }
+    int End(int chunk) const { return std::min(Total, (chunk + 1) * Size); }
+};
+
+// body(chunk, begin, end) for every chunk of the cutting.
 template <class F>
-void ParallelRanges(int count, int batch, F&& body) {
-    if (count <= 0) return;
-    if (count <= batch) {
-        body(0, count);
+void ForChunks(const Chunking& chunks, F&& body) {
+    if (chunks.Count <= 0) return;
+    if (chunks.Count == 1) {
+        body(0, 0, chunks.Total);
         return;
     }
-    Jobs::ParallelForRows(count, body);
+    Jobs::ParallelFor(chunks.Count, 1, [&](int chunk) { body(chunk, chunks.Begin(chunk), chunks.End(chunk)); });
+}
+
+template <class F>
+void ParallelChunks(int count, F&& body) {
+    ForChunks(Chunking(count, Jobs::MaxThreads()), body);
 }
 
 } // namespace Engine::Solver::Detail

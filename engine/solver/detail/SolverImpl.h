@@ -37,8 +37,8 @@ struct ParticleSolver::Impl {
 
     // Per particle.
     std::vector<glm::vec4> Positions, StartPositions, Renderable, Velocities, Radii, Forces;
-    std::vector<glm::vec3> Predicted, Next, SubstepStart, Corrections;
-    std::vector<float> InverseMasses, Lambdas, Ages, Lifespans, Smoothing, RestDensity;
+    std::vector<glm::vec3> Predicted, SubstepStart;
+    std::vector<float> InverseMasses, Ages, Lifespans, Smoothing, RestDensity;
     std::vector<Color> Colors;
     std::vector<std::uint32_t> Filters;
     std::vector<std::uint8_t> Active;
@@ -50,11 +50,51 @@ struct ParticleSolver::Impl {
     std::vector<int> ActiveList;  // ascending
     bool ActiveDirty = true;
 
-    // Neighbours of the substep, per position in ActiveList.
+    // The substep's working copy, sorted by grid cell so that neighbours lie near each other in
+    // memory: entry s holds particle Ids[s]; SortedOf maps a particle back to its entry.
+    struct Sorted {
+        int Count = 0;
+        std::vector<int> Ids;
+        std::vector<glm::vec3> P, P2, Start, Correction;
+        std::vector<glm::vec4> V;
+        std::vector<float> W, R, H, Rest, Lambda, Count2;
+        std::vector<std::uint8_t> Fluid;
+        std::vector<int> Body;
+        std::vector<std::uint32_t> Filter;
+        // Up to MaxNeighbours per entry: the fluid neighbours of a fluid particle first, then
+        // the particles it may collide with; both in the grid's walk order.
+        std::vector<int> Neighbours;
+        std::vector<std::uint8_t> FluidNeighbours, OtherNeighbours;
+        // The entry's candidate colliders: Shapes[PairShapes[PairStarts[s]..PairStarts[s+1])].
+        std::vector<int> PairStarts, PairShapes;
+    } Work;
+    std::vector<int> SortedOf;
     static constexpr int MaxNeighbours = 64;
-    std::vector<int> Neighbours;
-    std::vector<int> NeighbourCounts;
     Detail::HashGrid Grid;
+    // Per chunk of a loop, kept from step to step so that a step allocates nothing once grown.
+    struct ChunkScratch {
+        std::vector<int> Candidates;
+        std::vector<glm::vec3> CandidatePositions;
+        std::vector<float> CandidateRadii;
+        std::vector<int> Others;
+        std::vector<SolverContact> Contacts;
+    };
+    std::vector<ChunkScratch> Scratch;
+    std::vector<int> LiveShapes;
+    std::vector<std::uint8_t> KillFlags;
+    std::vector<SolverContact> ContactScratch;
+    std::vector<int> HandleCounts;
+    // Shape matching work of every body in the solver, flattened so one loop covers them all.
+    struct ClusterTask {
+        SoftBody* Body;
+        int Cluster;
+    };
+    std::vector<ClusterTask> ClusterTasks;
+    struct MemberTask {
+        SoftBody* Body;
+        int Member;
+    };
+    std::vector<MemberTask> MemberTasks;
 
     // Actors.
     std::vector<Ref<ParticleEmitter>> Emitters;
@@ -114,14 +154,18 @@ struct ParticleSolver::Impl {
     int EmitAt(ParticleEmitter& emitter, glm::vec3 worldPosition, glm::vec3 worldVelocity);
     void GatherShapes();
     int HandleFor(Collider* physics, SolverCollider* own);
+    void RunSubstep(float dt);
+    void SortAndGather(float cell, float reach);
     void BuildNeighbours();
-    void BuildPairs(float reach);
-    void ComputeLambdas();
-    void Relax(bool anyFluid);
+    void PlanShapeMatching();
     void SolveShapeMatching();
+    void ComputeLambdas();
+    void Relax();
     void FinishSubstep(float dt, int& refused);
     void KillExpired(float stepTime);
     void ReportContacts();
+    int Threads = 1;
+    bool WorkValid = false;
 };
 
 } // namespace Engine::Solver
