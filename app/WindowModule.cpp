@@ -38,7 +38,9 @@ GamehostOpenWindowFunction LoadEntry(std::string& error) {
         }
     }
     if (found.empty()) {
-        error = std::string("can't find the window module ") + ModuleFileName + " beside " + ExecutableFolder().string();
+        auto folder = ExecutableFolder();
+        error = std::string("can't find the window module ") + ModuleFileName + " beside " + folder.string() + " or in " +
+                (folder / ".." / "lib" / "gamehost").lexically_normal().string();
         return nullptr;
     }
     // Every symbol resolved now: a module that doesn't fit this executable is refused here, not
