@@ -112,7 +112,9 @@ void BM_HeadlessStartToLogin(benchmark::State& state) {
         double withLibraries = host.Run(true);
         double seconds = host.Run(false);
         if (seconds < 0.0 || withLibraries < 0.0) {
-            state.SkipWithError(seconds < 0.0 ? "a headless run failed" : "a run with the window libraries preloaded failed");
+            // A sanitizer build refuses libraries preloaded ahead of its runtime: time a Release build.
+            state.SkipWithError(seconds < 0.0 ? "a headless run failed"
+                                              : "a run with the window libraries preloaded failed (a sanitizer build?)");
             return;
         }
         state.SetIterationTime(seconds);
