@@ -76,7 +76,8 @@ int Run(const App::CommandLine& commandLine) {
     App::Runtime::StartupOptions::SetSettingOverrides(commandLine.SettingOverrides);
 
     if (commandLine.Seed) Engine::Random::SeedForTests(*commandLine.Seed);
-    // Nobody looks at a stirred glass in a headless run: its grids run at an eighth of each side.
+    // Nobody looks at a stirred glass in a headless run: unless the FluidGridDivisor setting says
+    // otherwise (start-up applies it), its grids run at an eighth of each side.
     if (commandLine.Headless) Engine::Fluids::StableFluidsSizes::SetDivisor(8);
 
     std::optional<App::Runtime::Automation::AutomationScript> script;

@@ -441,7 +441,7 @@ std::shared_ptr<const BlitShader> StableFluidBlitShader() {
 
 int StableFluidsSizes::Divisor() { return divisor; }
 void StableFluidsSizes::SetDivisor(int value) {
-    if (value < 1 || value > 64 || (value & (value - 1)) != 0)
+    if (!IsDivisor(value))
         throw ArgumentOutOfRangeException("divisor", "The fluid grids scale down by a power of two from 1 to 64, not " + std::to_string(value));
     divisor = value;
 }

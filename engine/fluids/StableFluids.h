@@ -57,12 +57,15 @@ std::shared_ptr<const BlitShader> StableFluidBlitShader();
 
 // The sizes of the solver: velocity and pressure grids of 512², colour buffers of 2048², 64
 // groups of 8 threads per axis. A divisor (a power of two, 1..64) scales every side down for test
-// builds and headless scripted runs, where nobody looks at the glass.
+// builds and headless scripted runs, where nobody looks at the glass; the host takes it from the
+// "FluidGridDivisor" setting.
 class StableFluidsSizes {
 public:
     static constexpr int FullResolution = 512;
     static constexpr int FullColorSize = 2048;
+    static constexpr int MaxDivisor = 64; // still one group of 8 × 8 threads a side
     static int Divisor();
+    static bool IsDivisor(int divisor) { return divisor >= 1 && divisor <= MaxDivisor && (divisor & (divisor - 1)) == 0; }
     // Refused with ArgumentOutOfRangeException unless a power of two in 1..64.
     static void SetDivisor(int divisor);
     static int Resolution() { return FullResolution / Divisor(); }

@@ -1,7 +1,10 @@
 #include "shell/settings/ApplicationSettings.h"
 
+#include <charconv>
+
 #include "core/serialization/DefaultSerializer.h"
 #include "engine/base/Exceptions.h"
+#include "engine/fluids/StableFluids.h"
 #include "engine/resources/TextResources.h"
 #include "support/modules/CompanyAssembliesHelper.h"
 
@@ -14,6 +17,10 @@ ApplicationSettings ApplicationSettings::Load() {
     if (!IsPlainGameId(settings.GameId)) {
         throw Engine::InvalidOperationException("Settings resource " + std::string(ResourceName) + ": GameId '" +
                                                 settings.GameId + "' is not a plain name");
+    }
+    if (settings.FluidGridDivisor && !Engine::Fluids::StableFluidsSizes::IsDivisor(*settings.FluidGridDivisor)) {
+        throw Engine::InvalidOperationException("Settings resource " + std::string(ResourceName) + ": FluidGridDivisor " +
+                                                std::to_string(*settings.FluidGridDivisor) + " is not a power of two from 1 to 64");
     }
     return settings;
 }
@@ -32,6 +39,17 @@ bool ParseFlag(const std::string& field, const std::string& value) {
     if (value == "true" || value == "True" || value == "1") return true;
     if (value == "false" || value == "False" || value == "0") return false;
     throw Engine::ArgumentException("Setting " + field + " takes true or false, got '" + value + "'", "assignment");
+}
+
+int ParseFluidGridDivisor(const std::string& value) {
+    int divisor = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), divisor);
+    if (error != std::errc() || end != value.data() + value.size() || !Engine::Fluids::StableFluidsSizes::IsDivisor(divisor)) {
+        throw Engine::ArgumentException("Setting FluidGridDivisor takes a power of two from 1 to 64 (each side of the fluid grids is "
+                                        "divided by it), got '" + value + "'",
+                                        "assignment");
+    }
+    return divisor;
 }
 } // namespace
 
@@ -54,6 +72,7 @@ void ApplicationSettings::ApplyOverride(const std::string& assignment) {
     else if (field == "Attribution.Debug") Attribution.Debug = ParseFlag(field, value);
     else if (field == "Attribution.DevKey") Attribution.DevKey = value;
     else if (field == "Attribution.AppleAppId") Attribution.AppleAppId = value;
+    else if (field == "FluidGridDivisor") FluidGridDivisor = ParseFluidGridDivisor(value);
     else throw Engine::ArgumentException("Unknown setting '" + field + "'", "assignment");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings asset that configures a build: which module starts (or the login screen), whether
 // the debug console and analytics are on, and the attribution service's settings.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,25 @@ struct ApplicationSettings {
     bool DebugConsoleAvailable = false;
     bool SendAnalytics = false;
     AttributionSettings Attribution;
+    // Divides each side of the stirred glass's fluid grids (512² velocity, 2048² colour): a power
+    // of two from 1 to 64. Unset, a window run steps them at full size and a headless run at an
+    // eighth, where nobody looks at the glass.
+    std::optional<int> FluidGridDivisor;
 
     static void Describe(Engine::Json::Members<ApplicationSettings>& m) {
         m.Field("GameId", &ApplicationSettings::GameId);
         m.Field("DebugConsoleAvailable", &ApplicationSettings::DebugConsoleAvailable);
         m.Field("SendAnalytics", &ApplicationSettings::SendAnalytics);
         m.Field("Attribution", &ApplicationSettings::Attribution);
+        m.Field("FluidGridDivisor", &ApplicationSettings::FluidGridDivisor);
     }
 
     // Reads the built-in resource; a missing or broken resource fails the start-up.
     static ApplicationSettings Load();
     // Applies a "Field=Value" override (fields by name, nested ones as "Attribution.Debug").
-    // An unknown field, a value that does not read as the field's type and a GameId that is not
-    // a plain name fail with ArgumentException.
+    // An unknown field, a value that does not read as the field's type, a GameId that is not a
+    // plain name and a FluidGridDivisor that is not a power of two from 1 to 64 fail with
+    // ArgumentException.
     void ApplyOverride(const std::string& assignment);
     // The id names the log file and the stored records, so it must not reach outside the data
     // directory: letters, digits, '_', '-' and '.', not empty and not starting with a dot.

@@ -16,6 +16,7 @@
 #include "core/ui/UiManager.h"
 #include "core/ui/canvas/CanvasLayerCollection.h"
 #include "core/ui/canvas/CanvasVisualizer.h"
+#include "engine/fluids/StableFluids.h"
 #include "engine/log/RollingFileSink.h"
 #include "engine/loop/Application.h"
 #include "engine/loop/FrameLoop.h"
@@ -61,6 +62,8 @@ void AppManager::RegisterAndBindInitializable(const std::shared_ptr<T>& instance
 AppManager::AppManager() {
     _applicationSettings = std::make_shared<Settings::ApplicationSettings>(Settings::ApplicationSettings::Load());
     for (const auto& assignment : StartupOptions::SettingOverrides()) _applicationSettings->ApplyOverride(assignment);
+    // The stirred glass's grids: the setting when it is given, else the sizes the host chose for the run.
+    if (_applicationSettings->FluidGridDivisor) Engine::Fluids::StableFluidsSizes::SetDivisor(*_applicationSettings->FluidGridDivisor);
     InitLogger();
     _logger = Engine::Logging::Log::ForContext<AppManager>();
     if (auto store = Engine::Storage::KeyValueStore::Current()) {

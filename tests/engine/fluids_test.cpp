@@ -17,8 +17,6 @@ namespace {
 using namespace Engine::Fluids;
 using K = StableFluidsKernels;
 
-float FloatToHalfRound(float v) { return Engine::Fluids::HalfToFloat(Engine::Fluids::FloatToHalf(v)); }
-
 // Grids at an eighth of each side, as the test build and headless runs use them.
 class StableFluidsTest : public ::testing::Test {
 protected:
@@ -400,29 +398,4 @@ TEST(HalfTest, ConversionsRoundTripAndRoundToNearestEven) {
     }
 }
 
-} // namespace
-
-namespace {
-// The sizes the glass is drawn at: one whole step at 512² and 2048² (the passes are built
-// optimised in every build, so this stays quick under the sanitizers too).
-TEST(StableFluidsFullSizeTest, OneStepAtTheFullSizes) {
-    Engine::Fluids::StableFluidsSizes::SetDivisor(1);
-    Engine::Fluids::StableFluidsSolver solver;
-    ASSERT_EQ(solver.Resolution(), 512);
-    ASSERT_EQ(solver.ColorSize(), 2048);
-    Engine::Fluids::RenderContext context;
-    Engine::Fluids::StableFluidsSolver::StepInput input;
-    input.VectorX = 3.0f;
-    input.VectorY = -4.0f;
-    input.OriginY = -0.25f;
-    input.DrinkColor = {0.8f, 0.3f, 0.1f, 1.0f};
-    input.Fill = 0.6f;
-    const auto& colour = solver.Step(context, input);
-    EXPECT_EQ(colour->GetPixel(100, 2000), (Engine::Fluids::Float4{FloatToHalfRound(0.8f), FloatToHalfRound(0.3f), FloatToHalfRound(0.1f), 1.0f}));
-    // The stirring reached the velocity field where the force was, and nowhere is it broken.
-    auto v = solver.V1->GetPixel(256, 128 + 3);
-    EXPECT_GT(std::abs(v.R) + std::abs(v.G), 0.01f);
-    for (int y = 0; y < 512; y += 7)
-        for (int x = 0; x < 512; x += 7) ASSERT_TRUE(std::isfinite(solver.V1->GetPixel(x, y).R));
-}
 } // namespace

@@ -50,6 +50,31 @@ TEST(StartupOptions, CheckSettingOverridesNamesTheFirstOneThatDoesNotApply) {
     EXPECT_NE(App::Runtime::StartupOptions::CheckSettingOverrides({"GameId=../x"}).find("not a plain name"), std::string::npos);
 }
 
+// The stirred glass's grid divisor: a power of two from 1 to 64, from an override or the resource;
+// anything else is refused with the reason and changes nothing.
+TEST(ApplicationSettings, TheFluidGridDivisorIsAPowerOfTwoFromOneTo64) {
+    auto settings = ApplicationSettings::Load();
+    EXPECT_FALSE(settings.FluidGridDivisor) << "unset, the kind of run decides";
+    for (int divisor : {1, 2, 8, 64}) {
+        settings.ApplyOverride("FluidGridDivisor=" + std::to_string(divisor));
+        EXPECT_EQ(settings.FluidGridDivisor, divisor);
+    }
+    for (const char* bad : {"0", "-8", "3", "12", "128", "512", "eight", "8x", " 8", "", "1e3", "99999999999"}) {
+        EXPECT_THROW(settings.ApplyOverride(std::string("FluidGridDivisor=") + bad), Engine::ArgumentException) << bad;
+        EXPECT_EQ(settings.FluidGridDivisor, 64) << "a refused value changes nothing";
+    }
+    EXPECT_NE(App::Runtime::StartupOptions::CheckSettingOverrides({"FluidGridDivisor=3"}).find("power of two from 1 to 64"),
+              std::string::npos);
+
+    for (const char* resource : {R"({"GameId": "Universal", "FluidGridDivisor": 6})", R"({"GameId": "Universal", "FluidGridDivisor": "eight"})"}) {
+        Engine::Resources::TextResources::AddForTests(ApplicationSettings::ResourceName, resource);
+        EXPECT_ANY_THROW(ApplicationSettings::Load()) << resource;
+    }
+    Engine::Resources::TextResources::AddForTests(ApplicationSettings::ResourceName, R"({"GameId": "Universal", "FluidGridDivisor": 16})");
+    EXPECT_EQ(ApplicationSettings::Load().FluidGridDivisor, 16);
+    Engine::Resources::TextResources::ClearForTests();
+}
+
 TEST(ApplicationSettings, AMissingResourceFailsTheStart) {
     Engine::Resources::TextResources::RemoveForTests(ApplicationSettings::ResourceName);
     EXPECT_THROW(ApplicationSettings::Load(), Engine::InvalidOperationException);

@@ -44,6 +44,7 @@
 #include "shell/startup/AppInitializer.h"
 #include "shell/startup/AppManager.h"
 #include "shell/startup/HostReport.h"
+#include "engine/fluids/StableFluids.h"
 #include "engine/ui/Canvas.h"
 #include "shell/startup/StartScene.h"
 #include "shell/startup/TouchScaling.h"
@@ -280,6 +281,18 @@ TEST_F(StartupTest, TheConsoleObjectAndTheShellCommandsOutliveTheStartScene) {
     for (auto* object : Engine::SceneManager::Current().AllObjects(true)) consoles += object->Name() == "DebugConsole";
     EXPECT_EQ(consoles, 1) << "the restart replaced the console object instead of adding one";
     EXPECT_NE(Engine::Console::DebugConsole::Instance().Find("Restart"), nullptr);
+}
+
+// The FluidGridDivisor setting sizes the stirred glass from the start, over what the host chose
+// for the kind of run.
+TEST_F(StartupTest, TheFluidGridDivisorSettingSizesTheStirredGlass) {
+    using Engine::Fluids::StableFluidsSizes;
+    StableFluidsSizes::SetDivisor(8); // a headless host's choice
+    Start({"FluidGridDivisor=16"});
+    EXPECT_EQ(StableFluidsSizes::Divisor(), 16);
+    EXPECT_EQ(StableFluidsSizes::Resolution(), 32);
+    EXPECT_EQ(StableFluidsSizes::ColorSize(), 128);
+    StableFluidsSizes::SetDivisor(1);
 }
 
 TEST_F(StartupTest, TheTouchScalingFactorFollowsTheScreenSizeFromTheStart) {
