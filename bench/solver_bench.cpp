@@ -103,9 +103,12 @@ void SoftBodyStep(benchmark::State& state) {
     body->SetBlueprint(SoftBodyBlueprint::FromCluster(points, Radius));
     object->SetActive(true);
     for (int k = 0; k < 10; ++k) solver->Step(Step);
+    std::unique_ptr<Jobs::ThreadLimit> limit;
+    if (state.range(0) == 1) limit = std::make_unique<Jobs::ThreadLimit>(1);
     for (auto _ : state) solver->Step(Step);
+    state.counters["threads"] = state.range(0) == 1 ? 1 : Jobs::MaxThreads();
 }
-BENCHMARK(SoftBodyStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SoftBodyStep)->Arg(0)->Arg(1)->ArgName("one_thread")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- neighbour search over moving points -------------------------------------------------------
 

@@ -11,6 +11,8 @@
 namespace Engine::Solver::Detail {
 
 constexpr int MinGrain = 64;
+// Loops that do little per index (copies, clears) hand out no chunk smaller than this.
+constexpr int LightGrain = 4096;
 
 struct Chunking {
     int Total = 0;
@@ -18,11 +20,23 @@ struct Chunking {
     int Count = 0;
 
     Chunking() = default;
-    Chunking(int total, int threads) : Total(std::max(total, 0)) {
+    Chunking(int total, int threads, int minGrain = MinGrain) : Total(std::max(total, 0)) {
         if (Total == 0) return;
         int wanted = threads <= 1 ? 1 : threads * 4;
-        Size = std::max(MinGrain, (Total + wanted - 1) / wanted);
+        Size = std::max(minGrain, (Total + wanted - 1) / wanted);
         Count = (Total + Size - 1) / Size;
+    }
+    // Chunks of about `target` units of work each, when the loop's indices cost `work` units
+    // in all; a loop with little to do runs in one chunk, on the caller.
+    static Chunking ForWork(int total, long long work, int threads, long long target = 4096) {
+        Chunking chunks(total, threads);
+        if (chunks.Count <= 1 || work <= 0) return chunks;
+        const long long wanted = (static_cast<long long>(total) * target + work - 1) / work;
+        if (wanted > chunks.Size) {
+            chunks.Size = static_cast<int>(std::min<long long>(wanted, total));
+            chunks.Count = (total + chunks.Size - 1) / chunks.Size;
+        }
+        return chunks;
     }
     int Begin(int chunk) const { return chunk * Size; }
     int End(int chunk) const { return std::min(Total, (chunk + 1) * Size); }
@@ -39,9 +53,10 @@ void ForChunks(const Chunking& chunks, F&& body) {
     Jobs::ParallelFor(chunks.Count, 1, [&](int chunk) { body(chunk, chunks.Begin(chunk), chunks.End(chunk)); });
 }
 
+// A light loop: body(chunk, begin, end) in chunks of at least LightGrain.
 template <class F>
 void ParallelChunks(int count, F&& body) {
-    ForChunks(Chunking(count, Jobs::MaxThreads()), body);
+    ForChunks(Chunking(count, Jobs::MaxThreads(), LightGrain), body);
 }
 
 } // namespace Engine::Solver::Detail

@@ -74,13 +74,20 @@ struct ParticleSolver::Impl {
     // Per chunk of a loop, kept from step to step so that a step allocates nothing once grown.
     struct ChunkScratch {
         std::vector<int> Candidates;
-        std::vector<glm::vec3> CandidatePositions;
-        std::vector<float> CandidateRadii;
+        std::vector<float> X, Y, Z, Radius;
+        std::vector<int> FluidOf, BodyOf;
+        std::vector<std::uint8_t> Kind;
         std::vector<int> Others;
         std::vector<SolverContact> Contacts;
+        long long Work = 0;
     };
+    // Neighbour pairs and collider pairs of the substep: what a constraint pass costs.
+    long long NeighbourWork = 0;
+    int ClusterBatch = 1, MemberBatch = 1;
     std::vector<ChunkScratch> Scratch;
     std::vector<int> LiveShapes;
+    std::vector<glm::vec3> BodyLow, BodyHigh;
+    std::vector<std::uint8_t> Isolated;
     std::vector<std::uint8_t> KillFlags;
     std::vector<SolverContact> ContactScratch;
     std::vector<int> HandleCounts;

@@ -4,6 +4,8 @@
 // sum over neighbours runs in the grid's walk order, so a step does not depend on the threads.
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -40,7 +42,12 @@ struct Survey {
     float Cell = 1.0e-3f;
     bool AnyFluid = false;
     glm::vec3 Low{INFINITY}, High{-INFINITY};
+    glm::vec3 FluidLow{INFINITY}, FluidHigh{-INFINITY};
 };
+
+bool Overlap(glm::vec3 lowA, glm::vec3 highA, glm::vec3 lowB, glm::vec3 highB) {
+    return !(glm::any(glm::greaterThan(lowA, highB)) || glm::any(glm::lessThan(highA, lowB)));
+}
 
 } // namespace
 
@@ -51,8 +58,7 @@ void ParticleSolver::Impl::RunSubstep(float dt) {
     const glm::vec3 gravity = glm::inverse(Rotation) * settings.Gravity / Scale;
     const float keep = std::max(0.0f, 1.0f - settings.Damping * dt);
     Threads = Jobs::MaxThreads();
-    const Chunking chunks(n, Threads);
-    if (Scratch.size() < static_cast<size_t>(chunks.Count)) Scratch.resize(static_cast<size_t>(chunks.Count));
+    const Chunking chunks(n, Threads, Detail::LightGrain);
     std::vector<Survey> surveys(static_cast<size_t>(chunks.Count));
 
     ForChunks(chunks, [&](int chunk, int begin, int end) {
@@ -81,6 +87,10 @@ void ParticleSolver::Impl::RunSubstep(float dt) {
             for (int axis = 0; axis < 3; ++axis) {
                 survey.Low[axis] = std::min(survey.Low[axis], p[axis]);
                 survey.High[axis] = std::max(survey.High[axis], p[axis]);
+                if (fluid) {
+                    survey.FluidLow[axis] = std::min(survey.FluidLow[axis], p[axis]);
+                    survey.FluidHigh[axis] = std::max(survey.FluidHigh[axis], p[axis]);
+                }
             }
         }
         surveys[static_cast<size_t>(chunk)] = survey;
@@ -93,6 +103,34 @@ void ParticleSolver::Impl::RunSubstep(float dt) {
         all.AnyFluid = all.AnyFluid || survey.AnyFluid;
         all.Low = glm::min(all.Low, survey.Low);
         all.High = glm::max(all.High, survey.High);
+        all.FluidLow = glm::min(all.FluidLow, survey.FluidLow);
+        all.FluidHigh = glm::max(all.FluidHigh, survey.FluidHigh);
+    }
+    // A body farther than a cell from the fluid and from every other body can touch no particle
+    // but its own, which never push it: its particles need no neighbour search.
+    BodyLow.assign(Bodies.size(), glm::vec3(INFINITY));
+    BodyHigh.assign(Bodies.size(), glm::vec3(-INFINITY));
+    Isolated.assign(Bodies.size(), 0);
+    for (size_t slot = 0; slot < Bodies.size(); ++slot) {
+        SoftBody* body = Bodies[slot].Get();
+        if (!body || !body->_inSolver) continue;
+        for (int index : body->_indices) {
+            auto i = static_cast<size_t>(index);
+            if (!Active[i] || BodyIds[i] != static_cast<int>(slot)) continue;
+            BodyLow[slot] = glm::min(BodyLow[slot], Predicted[i]);
+            BodyHigh[slot] = glm::max(BodyHigh[slot], Predicted[i]);
+        }
+    }
+    const glm::vec3 margin(all.Cell);
+    for (size_t slot = 0; slot < Bodies.size(); ++slot) {
+        if (!(BodyLow[slot].x <= BodyHigh[slot].x)) continue;
+        const glm::vec3 low = BodyLow[slot] - margin, high = BodyHigh[slot] + margin;
+        if (!Finite(low) || !Finite(high)) continue;
+        bool alone = !all.AnyFluid || !Overlap(low, high, all.FluidLow, all.FluidHigh);
+        for (size_t other = 0; alone && other < Bodies.size(); ++other)
+            if (other != slot && BodyLow[other].x <= BodyHigh[other].x && Overlap(low, high, BodyLow[other], BodyHigh[other]))
+                alone = false;
+        Isolated[slot] = alone ? 1 : 0;
     }
     const float reach = std::sqrt(all.Reach2) + all.Largest + settings.ContactReportDistance / Scale;
 
@@ -201,79 +239,126 @@ void ParticleSolver::Impl::BuildNeighbours() {
     w.Neighbours.resize(size * MaxNeighbours);
     w.FluidNeighbours.resize(size);
     w.OtherNeighbours.resize(size);
-    const Chunking chunks(n, Threads);
+    long long searched = 0;
+    for (int s = 0; s < n; ++s) {
+        const int body = w.Body[static_cast<size_t>(s)];
+        if (body < 0 || !Isolated[static_cast<size_t>(body)]) ++searched;
+    }
+    const Chunking chunks = Chunking::ForWork(n, searched * 256 + n, Threads);
     if (Scratch.size() < static_cast<size_t>(chunks.Count)) Scratch.resize(static_cast<size_t>(chunks.Count));
     ForChunks(chunks, [&](int chunk, int begin, int end) {
         auto& scratch = Scratch[static_cast<size_t>(chunk)];
+        long long listed = 0;
         auto& candidates = scratch.Candidates;
-        auto& positions = scratch.CandidatePositions;
-        auto& radii = scratch.CandidateRadii;
         auto& others = scratch.Others;
+        others.resize(MaxNeighbours);
         Detail::CellCoord current{};
         bool haveCell = false;
+        int candidateCount = 0;
+        // Swept, so a fast particle stops at a surface instead of passing through it.
+        auto Sweep = [&](size_t e, glm::vec3 q) {
+            if (w.W[e] > 0.0f)
+                for (int pair = w.PairStarts[e]; pair < w.PairStarts[e + 1]; ++pair) {
+                    const Shape& shape = Shapes[static_cast<size_t>(w.PairShapes[static_cast<size_t>(pair)])];
+                    q = Detail::Sweep(shape, w.Start[e], q, w.R[e]);
+                }
+            w.P2[e] = q;
+        };
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
             const glm::vec3 p = w.P[e];
+            const int fluid = w.Fluid[e] != 0 ? 1 : 0;
+            const int body = w.Body[e];
+            const float ri = w.R[e];
+            const float h2 = w.H[e] * w.H[e];
+            if (body >= 0 && Isolated[static_cast<size_t>(body)]) {
+                w.FluidNeighbours[e] = 0;
+                w.OtherNeighbours[e] = 0;
+                Sweep(e, p);
+                continue;
+            }
             const Detail::CellCoord cell = Grid.CellOf(p);
             if (!haveCell || !(cell == current)) {
                 current = cell;
                 haveCell = true;
                 candidates.clear();
-                positions.clear();
-                radii.clear();
-                Grid.ForNeighbourCells(cell, [&](int t) {
-                    candidates.push_back(t);
-                    positions.push_back(w.P[static_cast<size_t>(t)]);
-                    radii.push_back(w.R[static_cast<size_t>(t)]);
-                });
+                Grid.ForNeighbourCells(cell, [&](int t) { candidates.push_back(t); });
+                candidateCount = static_cast<int>(candidates.size());
+                scratch.X.resize(candidates.size());
+                scratch.Y.resize(candidates.size());
+                scratch.Z.resize(candidates.size());
+                scratch.Radius.resize(candidates.size());
+                scratch.FluidOf.resize(candidates.size());
+                scratch.BodyOf.resize(candidates.size());
+                scratch.Kind.assign((candidates.size() + 7) / 8 * 8, 0);
+                for (int c = 0; c < candidateCount; ++c) {
+                    auto t = static_cast<size_t>(candidates[static_cast<size_t>(c)]);
+                    scratch.X[static_cast<size_t>(c)] = w.P[t].x;
+                    scratch.Y[static_cast<size_t>(c)] = w.P[t].y;
+                    scratch.Z[static_cast<size_t>(c)] = w.P[t].z;
+                    scratch.Radius[static_cast<size_t>(c)] = w.R[t];
+                    scratch.FluidOf[static_cast<size_t>(c)] = w.Fluid[t];
+                    scratch.BodyOf[static_cast<size_t>(c)] = w.Body[t];
+                }
             }
-            const bool fluid = w.Fluid[e] != 0;
-            const int body = w.Body[e];
-            const float ri = w.R[e];
-            const float h2 = w.H[e] * w.H[e];
+            // Every candidate's test side by side; 1 takes it as a fluid neighbour, 2 as one to
+            // collide with. Particles of one body never push each other: their shape holds them apart.
+            {
+                const float* cx = scratch.X.data();
+                const float* cy = scratch.Y.data();
+                const float* cz = scratch.Z.data();
+                const float* cr = scratch.Radius.data();
+                const int* cf = scratch.FluidOf.data();
+                const int* cb = scratch.BodyOf.data();
+                const int* ct = candidates.data();
+                std::uint8_t* kind = scratch.Kind.data();
+                for (int c = 0; c < candidateCount; ++c) {
+                    const float ddx = cx[c] - p.x, ddy = cy[c] - p.y, ddz = cz[c] - p.z;
+                    const float d2 = ddx * ddx + ddy * ddy + ddz * ddz;
+                    const float reachBoth = 1.1f * (ri + cr[c]);
+                    const int both = fluid & cf[c];
+                    const int sameBody = static_cast<int>(body >= 0) & static_cast<int>(body == cb[c]);
+                    const int asFluid = both & static_cast<int>(d2 < h2);
+                    const int asOther = (1 - both) & (1 - sameBody) & static_cast<int>(d2 < reachBoth * reachBoth);
+                    kind[c] = static_cast<std::uint8_t>(static_cast<int>(ct[c] != s) * (asFluid | (asOther << 1)));
+                }
+            }
+            // Most candidates are too far: the kinds are read eight at a time and only the
+            // accepted ones visited, in order, until the list is full.
             int* list = &w.Neighbours[e * MaxNeighbours];
-            int fluidCount = 0, count = 0;
-            others.clear();
-            const size_t candidateCount = candidates.size();
-            for (size_t c = 0; c < candidateCount && count < MaxNeighbours; ++c) {
-                const int t = candidates[c];
-                if (t == s) continue;
-                const float d2 = glm::distance2(p, positions[c]);
-                const auto j = static_cast<size_t>(t);
-                if (fluid && w.Fluid[j]) {
-                    if (d2 < h2) {
+            int fluidCount = 0, otherCount = 0;
+            int* other = others.data();
+            for (int c = 0; c < candidateCount && fluidCount + otherCount < MaxNeighbours; c += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, scratch.Kind.data() + c, sizeof word);
+                while (word != 0 && fluidCount + otherCount < MaxNeighbours) {
+                    const int bit = std::countr_zero(word);
+                    const int at = c + (bit >> 3);
+                    const int t = candidates[static_cast<size_t>(at)];
+                    if (((word >> (bit & ~7)) & 0xFFu) == 1u)
                         list[fluidCount++] = t;
-                        ++count;
-                    }
-                } else {
-                    // Particles of one body never push each other: their shape holds them apart.
-                    if (body >= 0 && body == w.Body[j]) continue;
-                    const float reachBoth = 1.1f * (ri + radii[c]);
-                    if (d2 < reachBoth * reachBoth) {
-                        others.push_back(t);
-                        ++count;
-                    }
+                    else
+                        other[otherCount++] = t;
+                    word &= ~(std::uint64_t{0xFFu} << (bit & ~7));
                 }
             }
-            std::copy(others.begin(), others.end(), list + fluidCount);
+            std::copy(other, other + otherCount, list + fluidCount);
             w.FluidNeighbours[e] = static_cast<std::uint8_t>(fluidCount);
-            w.OtherNeighbours[e] = static_cast<std::uint8_t>(others.size());
+            w.OtherNeighbours[e] = static_cast<std::uint8_t>(otherCount);
+            listed += fluidCount + otherCount;
 
-            // Swept, so a fast particle stops at a surface instead of passing through it.
-            glm::vec3 q = p;
-            if (w.W[e] > 0.0f)
-                for (int pair = w.PairStarts[e]; pair < w.PairStarts[e + 1]; ++pair) {
-                    const Shape& shape = Shapes[static_cast<size_t>(w.PairShapes[static_cast<size_t>(pair)])];
-                    q = Detail::Sweep(shape, w.Start[e], q, ri);
-                }
-            w.P2[e] = q;
+            Sweep(e, p);
         }
+        scratch.Work = listed;
     });
+    NeighbourWork = static_cast<long long>(w.PairShapes.size()) * 8 + n;
+    for (int c = 0; c < chunks.Count; ++c) NeighbourWork += Scratch[static_cast<size_t>(c)].Work;
 }
 
 void ParticleSolver::Impl::PlanShapeMatching() {
     ClusterTasks.clear();
     MemberTasks.clear();
+    long long entries = 0;
     for (auto& held : Bodies) {
         SoftBody* body = held.Get();
         if (!body || !body->_inSolver || !body->Blueprint()) continue;
@@ -285,14 +370,20 @@ void ParticleSolver::Impl::PlanShapeMatching() {
             continue;
         for (int c = 0; c < static_cast<int>(body->Clusters().size()); ++c) ClusterTasks.push_back({body, c});
         for (int m = 0; m < static_cast<int>(count); ++m) MemberTasks.push_back({body, m});
+        entries += static_cast<long long>(blueprint.ClusterMembers.size());
     }
+    // A cluster costs about its members; a batch of either loop should be worth handing out.
+    const long long clusters = static_cast<long long>(ClusterTasks.size());
+    ClusterBatch = clusters > 0 ? static_cast<int>(std::max<long long>(1, 512 * clusters / std::max<long long>(entries, 1))) : 1;
+    if (Jobs::MaxThreads() <= 1) ClusterBatch = std::max(ClusterBatch, static_cast<int>(clusters));
+    MemberBatch = Jobs::MaxThreads() <= 1 ? std::max<int>(1, static_cast<int>(MemberTasks.size())) : 1024;
 }
 
 // Every cluster fits its rotation and pulls its members toward their goals; then each particle
 // takes the mean of its clusters' pulls, summed in cluster order.
 void ParticleSolver::Impl::SolveShapeMatching() {
     auto& w = Work;
-    Jobs::ParallelFor(static_cast<int>(ClusterTasks.size()), 2, [&](int task) {
+    Jobs::ParallelFor(static_cast<int>(ClusterTasks.size()), ClusterBatch, [&](int task) {
         SoftBody* body = ClusterTasks[static_cast<size_t>(task)].Body;
         const int c = ClusterTasks[static_cast<size_t>(task)].Cluster;
         const auto& blueprint = *body->Blueprint();
@@ -331,7 +422,7 @@ void ParticleSolver::Impl::SolveShapeMatching() {
             pulls[static_cast<size_t>(e)] = glm::vec4((goal - w.P[i]) * stiffness, 1.0f);
         }
     });
-    Jobs::ParallelFor(static_cast<int>(MemberTasks.size()), 64, [&](int task) {
+    Jobs::ParallelFor(static_cast<int>(MemberTasks.size()), MemberBatch, [&](int task) {
         SoftBody* body = MemberTasks[static_cast<size_t>(task)].Body;
         const auto m = static_cast<size_t>(MemberTasks[static_cast<size_t>(task)].Member);
         auto i = static_cast<size_t>(SortedOf[static_cast<size_t>(body->_indices[m])]);
@@ -353,31 +444,53 @@ void ParticleSolver::Impl::SolveShapeMatching() {
 
 void ParticleSolver::Impl::ComputeLambdas() {
     auto& w = Work;
-    Detail::ForChunks(Chunking(w.Count, Threads), [&](int, int begin, int end) {
+    Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads), [&](int, int begin, int end) {
         Kernel cached;
+        alignas(32) float dx[MaxNeighbours], dy[MaxNeighbours], dz[MaxNeighbours];
+        alignas(32) float poly[MaxNeighbours], gx[MaxNeighbours], gy[MaxNeighbours], gz[MaxNeighbours], g2[MaxNeighbours];
+        alignas(32) int state[MaxNeighbours];
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
             if (!w.Fluid[e]) continue;
             const Kernel& kernel = cached.For(w.H[e]);
             const float rest = w.Rest[e];
             const glm::vec3 p = w.P[e];
-            float density = kernel.Poly6 * kernel.H2 * kernel.H2 * kernel.H2;
-            glm::vec3 gradientSum(0.0f);
-            float gradientSquares = 0.0f;
             const int* list = &w.Neighbours[e * MaxNeighbours];
             const int count = w.FluidNeighbours[e];
             for (int m = 0; m < count; ++m) {
-                glm::vec3 d = p - w.P[static_cast<size_t>(list[m])];
-                float r2 = glm::dot(d, d);
-                if (r2 >= kernel.H2) continue;
-                float q = kernel.H2 - r2;
-                density += kernel.Poly6 * q * q * q;
-                float r = std::sqrt(r2);
-                if (r > 1.0e-9f) {
-                    float f = kernel.H - r;
-                    glm::vec3 gradient = (kernel.SpikyGradient * f * f / (rest * r)) * d;
-                    gradientSum += gradient;
-                    gradientSquares += glm::dot(gradient, gradient);
+                const glm::vec3& q = w.P[static_cast<size_t>(list[m])];
+                dx[m] = p.x - q.x;
+                dy[m] = p.y - q.y;
+                dz[m] = p.z - q.z;
+            }
+            // Every neighbour's terms side by side (the compiler runs these lanes together); the
+            // sums then take them one by one in list order.
+            const float h = kernel.H, h2 = kernel.H2, poly6 = kernel.Poly6, spiky = kernel.SpikyGradient;
+            for (int m = 0; m < count; ++m) {
+                const float r2 = dx[m] * dx[m] + dy[m] * dy[m] + dz[m] * dz[m];
+                const float q = h2 - r2;
+                poly[m] = poly6 * q * q * q;
+                const float r = std::sqrt(r2);
+                const float f = h - r;
+                const float scale = spiky * f * f / (rest * r);
+                const float x = scale * dx[m], y = scale * dy[m], z = scale * dz[m];
+                gx[m] = x;
+                gy[m] = y;
+                gz[m] = z;
+                g2[m] = x * x + y * y + z * z;
+                state[m] = static_cast<int>(r2 < h2) * (1 + static_cast<int>(r > 1.0e-9f));
+            }
+            float density = poly6 * h2 * h2 * h2;
+            glm::vec3 gradientSum(0.0f);
+            float gradientSquares = 0.0f;
+            for (int m = 0; m < count; ++m) {
+                if (state[m] == 0) continue;
+                density += poly[m];
+                if (state[m] == 2) {
+                    gradientSum.x += gx[m];
+                    gradientSum.y += gy[m];
+                    gradientSum.z += gz[m];
+                    gradientSquares += g2[m];
                 }
             }
             // Only compression is resisted: a free surface does not pull particles together.
@@ -392,8 +505,11 @@ void ParticleSolver::Impl::ComputeLambdas() {
 // Density, particle collisions and then the particle's colliders, from one state into the next.
 void ParticleSolver::Impl::Relax() {
     auto& w = Work;
-    Detail::ForChunks(Chunking(w.Count, Threads), [&](int, int begin, int end) {
+    Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads), [&](int, int begin, int end) {
         Kernel cached;
+        alignas(32) float dx[MaxNeighbours], dy[MaxNeighbours], dz[MaxNeighbours], lambdas[MaxNeighbours];
+        alignas(32) float tx[MaxNeighbours], ty[MaxNeighbours], tz[MaxNeighbours];
+        alignas(32) int state[MaxNeighbours];
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
             glm::vec3 p = w.P[e];
@@ -409,16 +525,31 @@ void ParticleSolver::Impl::Relax() {
             if (fluid) {
                 const Kernel& kernel = cached.For(w.H[e]);
                 const float lambda = w.Lambda[e];
-                glm::vec3 density(0.0f);
                 for (int m = 0; m < fluidCount; ++m) {
                     auto j = static_cast<size_t>(list[m]);
-                    glm::vec3 d = p - w.P[j];
-                    float r2 = glm::dot(d, d);
-                    if (r2 >= kernel.H2) continue;
-                    float r = std::sqrt(r2);
-                    if (r <= 1.0e-9f) continue;
-                    float f = kernel.H - r;
-                    density -= ((lambda + w.Lambda[j]) * kernel.SpikyGradient * f * f / r) * d;
+                    const glm::vec3& q = w.P[j];
+                    dx[m] = p.x - q.x;
+                    dy[m] = p.y - q.y;
+                    dz[m] = p.z - q.z;
+                    lambdas[m] = w.Lambda[j];
+                }
+                const float h = kernel.H, h2 = kernel.H2, spiky = kernel.SpikyGradient;
+                for (int m = 0; m < fluidCount; ++m) {
+                    const float r2 = dx[m] * dx[m] + dy[m] * dy[m] + dz[m] * dz[m];
+                    const float r = std::sqrt(r2);
+                    const float f = h - r;
+                    const float scale = (lambda + lambdas[m]) * spiky * f * f / r;
+                    tx[m] = scale * dx[m];
+                    ty[m] = scale * dy[m];
+                    tz[m] = scale * dz[m];
+                    state[m] = static_cast<int>(r2 < h2) & static_cast<int>(r > 1.0e-9f);
+                }
+                glm::vec3 density(0.0f);
+                for (int m = 0; m < fluidCount; ++m) {
+                    if (!state[m]) continue;
+                    density.x -= tx[m];
+                    density.y -= ty[m];
+                    density.z -= tz[m];
                 }
                 p += density / w.Rest[e];
             }
@@ -465,9 +596,10 @@ void ParticleSolver::Impl::FinishSubstep(float dt, int& refused) {
     auto& w = Work;
     const int n = w.Count;
     const float inverseDt = 1.0f / dt;
-    const Chunking chunks(n, Threads);
+    const Chunking chunks = Chunking::ForWork(n, NeighbourWork, Threads);
+    const Chunking light(n, Threads, Detail::LightGrain);
     std::atomic<int> broken{0};
-    ForChunks(chunks, [&](int, int begin, int end) {
+    ForChunks(light, [&](int, int begin, int end) {
         int local = 0;
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
@@ -487,30 +619,53 @@ void ParticleSolver::Impl::FinishSubstep(float dt, int& refused) {
     const float viscosity = Owner._settings.Viscosity;
     if (viscosity > 0.0f) {
         ForChunks(chunks, [&](int, int begin, int end) {
+            alignas(32) float dx[MaxNeighbours], dy[MaxNeighbours], dz[MaxNeighbours];
+            alignas(32) float ux[MaxNeighbours], uy[MaxNeighbours], uz[MaxNeighbours], weight[MaxNeighbours];
+            alignas(32) int state[MaxNeighbours];
             for (int s = begin; s < end; ++s) {
                 auto e = static_cast<size_t>(s);
                 w.Correction[e] = glm::vec3(0.0f);
                 if (!w.Fluid[e]) continue;
-                glm::vec3 vi(w.V[e]);
-                glm::vec3 sum(0.0f);
-                float total = 0.0f;
-                float h2 = w.H[e] * w.H[e];
+                const glm::vec3 vi(w.V[e]);
+                const glm::vec3 p = w.P[e];
+                const float h2 = w.H[e] * w.H[e];
                 const int* list = &w.Neighbours[e * MaxNeighbours];
                 const int count = w.FluidNeighbours[e];
                 for (int m = 0; m < count; ++m) {
                     auto j = static_cast<size_t>(list[m]);
-                    float r2 = glm::distance2(w.P[e], w.P[j]);
-                    if (r2 >= h2) continue;
+                    const glm::vec3& q = w.P[j];
+                    const glm::vec4& v = w.V[j];
+                    dx[m] = q.x - p.x;
+                    dy[m] = q.y - p.y;
+                    dz[m] = q.z - p.z;
+                    ux[m] = v.x - vi.x;
+                    uy[m] = v.y - vi.y;
+                    uz[m] = v.z - vi.z;
+                }
+                for (int m = 0; m < count; ++m) {
+                    const float r2 = dx[m] * dx[m] + dy[m] * dy[m] + dz[m] * dz[m];
                     float q = 1.0f - r2 / h2;
                     q = q * q * q;
-                    sum += (glm::vec3(w.V[j]) - vi) * q;
-                    total += q;
+                    weight[m] = q;
+                    ux[m] *= q;
+                    uy[m] *= q;
+                    uz[m] *= q;
+                    state[m] = static_cast<int>(r2 < h2);
+                }
+                glm::vec3 sum(0.0f);
+                float total = 0.0f;
+                for (int m = 0; m < count; ++m) {
+                    if (!state[m]) continue;
+                    sum.x += ux[m];
+                    sum.y += uy[m];
+                    sum.z += uz[m];
+                    total += weight[m];
                 }
                 if (total > 0.0f) w.Correction[e] = sum / total * viscosity;
             }
         });
     }
-    ForChunks(chunks, [&](int, int begin, int end) {
+    ForChunks(light, [&](int, int begin, int end) {
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
             auto i = static_cast<size_t>(w.Ids[e]);
@@ -561,7 +716,7 @@ void ParticleSolver::Impl::ReportContacts() {
     const int n = static_cast<int>(ActiveList.size());
     if (!WorkValid || Work.Count != n) return;
     const float reportDistance = Owner._settings.ContactReportDistance / Scale;
-    const Chunking chunks(n, Jobs::MaxThreads());
+    const Chunking chunks = Chunking::ForWork(n, static_cast<long long>(Work.PairShapes.size()) * 16 + n, Jobs::MaxThreads());
     if (Scratch.size() < static_cast<size_t>(chunks.Count)) Scratch.resize(static_cast<size_t>(chunks.Count));
     const auto& w = Work;
     ForChunks(chunks, [&](int chunk, int begin, int end) {
