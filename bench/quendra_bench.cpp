@@ -2,6 +2,8 @@
 // particles around a painted ball, its contact report, and the painting of the contacts through
 // the vertex octree and the parallel search, beside the same step alone and beside painting by
 // brute force (every contact against every vertex on one thread), all measured in this run.
+// Two heaps: 2,000 particles piled in shells around a small ball (about 300 of them touch it),
+// and 2,000 in one layer on a ball large enough that nearly all of them touch it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,6 +29,8 @@ namespace Ql = Games::Quendra::Logic;
 namespace {
 
 constexpr float BallRadius = 0.45f;
+// One layer of 2,000 particles two radii apart just covers this ball.
+constexpr float LayerBallRadius = 1.2f;
 constexpr float ParticleRadius = 0.05f;
 constexpr float Step = 1.0f / 60.0f;
 
@@ -39,14 +43,18 @@ struct PourScene {
     ParticleSolver* Solver = nullptr;
     std::shared_ptr<Render::Mesh> Mesh;
     Spatial::PointOctree Octree{{glm::vec3(-1.0f), glm::vec3(1.0f)}};
+    // Kept from step to step, as the game keeps them.
+    std::vector<glm::vec3> Points;
+    std::vector<Color> PointColors;
+    Ql::PipeResultMap Result{Ql::PipePaintLogic::ResultCapacity};
     std::vector<glm::vec4> Colors;
     Painting Mode = Painting::None;
     long long Contacts = 0;
     long long Painted = 0;
 
-    explicit PourScene(int count) {
+    PourScene(int count, float ballRadius, int rings, int segments) {
         Render::MeshBuilder builder;
-        builder.Ball(glm::vec3(0.0f), BallRadius, Color::White(), 24, 32);
+        builder.Ball(glm::vec3(0.0f), ballRadius, Color::White(), rings, segments);
         Mesh = builder.Build("Ball");
         Octree = Ql::PipePaintLogic::BuildOctree(*Mesh);
         Colors.assign(static_cast<std::size_t>(Mesh->VertexCount()), glm::vec4(1.0f));
@@ -56,7 +64,7 @@ struct PourScene {
         settings.Gravity = glm::vec3(0.0f);
         Solver = SceneObject::Create("Solver")->AddComponent<ParticleSolver>();
         Solver->SetSettings(settings);
-        SceneObject::Create("Ball")->AddComponent<SphereCollider>(BallRadius);
+        SceneObject::Create("Ball")->AddComponent<SphereCollider>(ballRadius);
         auto* nozzle = SceneObject::Create("Emitter");
         nozzle->SetActive(false);
         nozzle->AddComponent<EmitterShape>()->SetColor(Color(0.0f, 0.0f, 0.63f, 1.0f));
@@ -70,7 +78,7 @@ struct PourScene {
         const float golden = 2.39996323f;
         int placed = 0;
         for (int shell = 0; placed < count; ++shell) {
-            const float r = BallRadius + ParticleRadius * (1.0f + 2.0f * static_cast<float>(shell));
+            const float r = ballRadius + ParticleRadius * (1.0f + 2.0f * static_cast<float>(shell));
             const int inShell = static_cast<int>(4.0f * 3.14159265f * r * r / (4.0f * ParticleRadius * ParticleRadius));
             for (int k = 0; k < inShell && placed < count; ++k, ++placed) {
                 const float y = 1.0f - 2.0f * (static_cast<float>(k) + 0.5f) / static_cast<float>(inShell);
@@ -87,17 +95,18 @@ struct PourScene {
     // ball, search the vertices within reach of each in parallel, paint what was found.
     void Paint(ParticleSolver& solver, std::span<const SolverContact> contacts) {
         if (Mode == Painting::None) return;
-        std::vector<glm::vec3> points;
-        std::vector<Color> colors;
-        points.reserve(contacts.size());
-        colors.reserve(contacts.size());
+        auto& points = Points;
+        auto& colors = PointColors;
+        points.clear();
+        colors.clear();
         for (const auto& contact : contacts) {
             if (contact.Distance > Ql::PipePaintLogic::Distance) continue;
             points.push_back(contact.Point);
             colors.push_back(solver.ParticleColor(solver.Simplices()[static_cast<std::size_t>(solver.SimplexStart(contact.BodyA))]));
         }
         Contacts += static_cast<long long>(points.size());
-        Ql::PipeResultMap result(Ql::PipePaintLogic::ResultCapacity);
+        auto& result = Result;
+        result.Clear();
         if (Mode == Painting::Octree) {
             Ql::PipeParallelSearchNearestJob job{Ql::PipePaintLogic::Distance, points, colors, &Octree, result.AsParallelWriter()};
             Jobs::ScheduleParallelFor(static_cast<int>(points.size()), Ql::PipePaintLogic::BatchSize, [&job](int i) { job.Execute(i); })
@@ -121,7 +130,8 @@ struct PourScene {
 };
 
 void PourStep(benchmark::State& state) {
-    PourScene scene(2000);
+    const bool layer = state.range(1) == 1;
+    PourScene scene(2000, layer ? LayerBallRadius : BallRadius, layer ? 32 : 24, layer ? 48 : 32);
     scene.Mode = static_cast<Painting>(state.range(0));
     long long steps = 0;
     for (auto _ : state) {
@@ -135,6 +145,11 @@ void PourStep(benchmark::State& state) {
 }
 // 0: the step alone (the baseline the painting adds to); 1: with the game's painting;
 // 2: with painting by brute force.
-BENCHMARK(PourStep)->Arg(0)->Arg(1)->Arg(2)->ArgName("painting")->Unit(benchmark::kMicrosecond)->UseRealTime();
+// heap 0: piled around a small ball; 1: one layer, nearly every particle a contact.
+BENCHMARK(PourStep)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"painting", "heap"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace

@@ -19,10 +19,8 @@ PointOctree::PointOctree(Aabb bounds, OctreeDef def) : _bounds(bounds), _def(def
         throw ArgumentOutOfRangeException("NodeCapacity", "An octree node must hold at least one element");
     if (def.MaxDepth < 0 || def.MaxDepth > MaxSupportedDepth)
         throw ArgumentOutOfRangeException("MaxDepth", "The octree's depth must be within 0.." + std::to_string(MaxSupportedDepth));
-    if (def.InitialCapacity > 0) {
-        _points.reserve(static_cast<size_t>(def.InitialCapacity));
-        _elements.reserve(static_cast<size_t>(def.InitialCapacity));
-    }
+    // About two nodes for every full leaf.
+    if (def.InitialCapacity > 0) _nodes.reserve(static_cast<size_t>(def.InitialCapacity / def.NodeCapacity) * 2 + 1);
     Node root;
     root.CellMin = bounds.Min;
     root.CellMax = bounds.Max;
@@ -40,8 +38,8 @@ int PointOctree::ChildFor(const Node& node, glm::vec3 point) const {
     return (point.x >= centre.x ? 1 : 0) | (point.y >= centre.y ? 2 : 0) | (point.z >= centre.z ? 4 : 0);
 }
 
-void PointOctree::AddToNode(int nodeIndex, int item) {
-    glm::vec3 p = _points[static_cast<size_t>(item)];
+void PointOctree::AddToNode(int nodeIndex, Item item) {
+    const glm::vec3 p = item.Point;
     for (;;) {
         Node& node = _nodes[static_cast<size_t>(nodeIndex)];
         node.TightMin = glm::min(node.TightMin, p);
@@ -69,13 +67,10 @@ void PointOctree::Split(int nodeIndex) {
             _nodes.push_back(std::move(child));
         }
     }
-    std::vector<int> items = std::move(_nodes[static_cast<size_t>(nodeIndex)].Items);
+    std::vector<Item> items = std::move(_nodes[static_cast<size_t>(nodeIndex)].Items);
     _nodes[static_cast<size_t>(nodeIndex)].Items.clear();
     _nodes[static_cast<size_t>(nodeIndex)].FirstChild = first;
-    for (int item : items) {
-        glm::vec3 p = _points[static_cast<size_t>(item)];
-        AddToNode(first + ChildFor(_nodes[static_cast<size_t>(nodeIndex)], p), item);
-    }
+    for (const Item& item : items) AddToNode(first + ChildFor(_nodes[static_cast<size_t>(nodeIndex)], item.Point), item);
 }
 
 void PointOctree::Insert(int element, glm::vec3 point) {
@@ -86,16 +81,13 @@ void PointOctree::Insert(int element, glm::vec3 point) {
         root.CellMax = _bounds.Max;
         _nodes.push_back(std::move(root));
     }
-    int item = static_cast<int>(_points.size());
-    _points.push_back(point);
-    _elements.push_back(element);
-    AddToNode(0, item);
+    AddToNode(0, {point, element});
+    ++_count;
 }
 
 void PointOctree::Free() {
     std::vector<Node>().swap(_nodes);
-    std::vector<glm::vec3>().swap(_points);
-    std::vector<int>().swap(_elements);
+    _count = 0;
 }
 
 int PointOctree::Depth() const {

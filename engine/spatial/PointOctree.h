@@ -58,7 +58,7 @@ public:
     // Gives the memory back; the tree is empty afterwards (freeing twice is harmless).
     void Free();
 
-    int Count() const { return static_cast<int>(_elements.size()); }
+    int Count() const { return _count; }
     int NodeCount() const { return static_cast<int>(_nodes.size()); }
     int Depth() const;
     const Aabb& Bounds() const { return _bounds; }
@@ -73,25 +73,29 @@ public:
     std::vector<int> ElementsWithin(glm::vec3 point, float maxDistance) const;
 
 private:
+    // An element with its point, kept in its leaf so that a query reads one run of memory.
+    struct Item {
+        glm::vec3 Point;
+        int Element;
+    };
     struct Node {
         glm::vec3 CellMin{0.0f}, CellMax{0.0f};
         glm::vec3 TightMin{INFINITY}, TightMax{-INFINITY};
         int FirstChild = -1; // eight consecutive nodes; -1 for a leaf
         int Depth = 0;
-        std::vector<int> Items; // indices into the point arrays, leaves only
+        std::vector<Item> Items; // leaves only
     };
     static constexpr int MaxSupportedDepth = 16;
 
     static void CheckQuery(glm::vec3 point, float maxDistance);
     int ChildFor(const Node& node, glm::vec3 point) const;
     void Split(int nodeIndex);
-    void AddToNode(int nodeIndex, int item);
+    void AddToNode(int nodeIndex, Item item);
 
     Aabb _bounds;
     OctreeDef _def;
     std::vector<Node> _nodes;
-    std::vector<glm::vec3> _points;
-    std::vector<int> _elements;
+    int _count = 0;
 };
 
 // An octree of a mesh's vertex indices over the mesh's bounds (16 a node, depth 8). A mesh
@@ -101,27 +105,27 @@ PointOctree BuildVertexOctree(const Render::Mesh& mesh, OctreeDef def = {});
 template <class Visitor, class Provider>
 void PointOctree::Nearest(glm::vec3 point, float maxDistance, Visitor&& visitor, Provider&& provider) const {
     CheckQuery(point, maxDistance);
-    if (_nodes.empty() || _elements.empty()) return;
+    if (_nodes.empty() || _count == 0) return;
     const float radiusSquared = maxDistance * maxDistance;
-    // Depth first; at most seven siblings wait per level.
+    if (AabbDistanceSquared(point, {_nodes.front().TightMin, _nodes.front().TightMax}) > radiusSquared) return;
+    // Depth first; at most seven siblings wait per level. A child is tested before it is
+    // pushed, so only nodes within reach are ever visited.
     std::array<int, 8 * (MaxSupportedDepth + 1)> stack;
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
         const Node& node = _nodes[static_cast<size_t>(stack[--top])];
-        if (AabbDistanceSquared(point, {node.TightMin, node.TightMax}) > radiusSquared) continue;
         if (node.FirstChild >= 0) {
             for (int c = 7; c >= 0; --c) {
                 const Node& child = _nodes[static_cast<size_t>(node.FirstChild + c)];
-                if (child.TightMin.x <= child.TightMax.x) stack[top++] = node.FirstChild + c;
+                if (child.TightMin.x <= child.TightMax.x &&
+                    AabbDistanceSquared(point, {child.TightMin, child.TightMax}) <= radiusSquared)
+                    stack[top++] = node.FirstChild + c;
             }
             continue;
         }
-        for (int item : node.Items) {
-            glm::vec3 p = _points[static_cast<size_t>(item)];
-            int element = _elements[static_cast<size_t>(item)];
-            if (provider(point, element, Aabb{p, p}) <= radiusSquared && !visitor(element)) return;
-        }
+        for (const Item& item : node.Items)
+            if (provider(point, item.Element, Aabb{item.Point, item.Point}) <= radiusSquared && !visitor(item.Element)) return;
     }
 }
 

@@ -218,13 +218,15 @@ void PipePaintLogic::PaintGathered() {
         auto* object = _sceneBuildLogic->Object(static_cast<int>(i));
         if (!object) continue;
         const auto& octree = OctreeOf(object->GetMesh());
-        std::vector<glm::vec3> points(info.Points.size());
+        auto& points = _meshPoints;
+        points.resize(info.Points.size());
         // GetLocalPoint for every contact, with the object's pose inverted once.
         const glm::mat4 toMesh = glm::inverse(object->LocalToWorldMatrix());
         for (std::size_t k = 0; k < points.size(); ++k) points[k] = glm::vec3(toMesh * glm::vec4(info.Points[k], 1.0f));
-        std::vector<Engine::Color> colors(info.Colors);
-        PipeResultMap result(ResultCapacity);
-        PipeParallelSearchNearestJob job{Distance, points, colors, &octree, result.AsParallelWriter()};
+        if (!_result) _result = std::make_unique<PipeResultMap>(ResultCapacity);
+        auto& result = *_result;
+        result.Clear();
+        PipeParallelSearchNearestJob job{Distance, points, info.Colors, &octree, result.AsParallelWriter()};
         auto handle = Engine::Jobs::ScheduleParallelFor(info.Count(), BatchSize, [&job](int index) { job.Execute(index); });
         handle.Complete();
         if (result.Refused() > 0) {

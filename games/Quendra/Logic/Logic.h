@@ -210,6 +210,10 @@ private:
     Engine::Ref<Engine::Solver::ParticleSolver> _solver;
     std::map<const Engine::Render::Mesh*, Engine::Spatial::PointOctree> _meshOctrees;
     std::vector<PipeContactsInfo> _contactsInfos;
+    // The search's points in mesh space and its result map, kept from step to step so that a
+    // step's painting allocates nothing.
+    std::vector<glm::vec3> _meshPoints;
+    std::unique_ptr<PipeResultMap> _result;
     bool _activated = false;
     long long _refused = 0;
 };
