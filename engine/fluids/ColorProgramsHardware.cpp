@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace Engine::Fluids::ColorPasses::Hardware {
@@ -27,6 +28,11 @@ struct H {
 // Two texels (eight halves) to eight floats and back.
 inline __m256 LoadPair(const Half* p) { return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); }
 inline void StorePair(Half* p, __m256 v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT)); }
+// Around the caches, for the passes' outputs: a 32 MB buffer does not stay in them anyway, and
+// streaming saves reading each line before it is overwritten. Needs 16-byte alignment; each
+// pass ends its rows with a store fence.
+inline void StreamPair(Half* p, __m256 v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT)); }
+inline bool Aligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0; }
 
 // max first: a NaN becomes the low bound instead of reaching an index.
 inline __m256 Clamp8(__m256 v, __m256 lo, __m256 hi) { return _mm256_min_ps(_mm256_max_ps(v, lo), hi); }
@@ -49,10 +55,14 @@ void SimpleColorConstant(const Half* source, Half* target, int w, int h, const f
         if (!(v > threshold)) continue; // the liquid keeps its stirred colour
         Half* row = RowOf(target, w, y);
         int x = 0;
+        if (Aligned16(row))
+            for (; x + 2 <= w; x += 2)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(row + static_cast<size_t>(x) * 4), _mm256_castsi256_si128(pattern));
         for (; x + 4 <= w; x += 4) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + static_cast<size_t>(x) * 4), pattern);
         for (; x < w; ++x)
             for (int k = 0; k < 4; ++k) row[static_cast<size_t>(x) * 4 + static_cast<size_t>(k)] = halves[k];
     }
+    _mm_sfence();
 }
 
 void SimpleColorSameSize(const Half* source, Half* target, int w, int h, const float* color, float threshold, Rows rows) {
@@ -78,6 +88,7 @@ void RestoreSameSize(const Half* fresh, const Half* current, Half* target, int w
     const size_t last = static_cast<size_t>(rows.End) * static_cast<size_t>(w);
     const __m256 mix = _mm256_set1_ps(weight), zero = _mm256_setzero_ps();
     size_t i = first;
+    const bool stream = Aligned16(target + i * 4);
     for (; i + 2 <= last; i += 2) {
         const __m256 f = LoadPair(fresh + i * 4), c = LoadPair(current + i * 4);
         // Each texel's alpha in all four of its lanes.
@@ -85,8 +96,11 @@ void RestoreSameSize(const Half* fresh, const Half* current, Half* target, int w
         const __m256 hasCurrent = _mm256_cmp_ps(_mm256_permute_ps(c, 0xff), zero, _CMP_GT_OQ);
         const __m256 blended = _mm256_fmadd_ps(_mm256_sub_ps(f, c), mix, c);
         // Nothing fresh: keep what is stirred; nothing stirred yet: take the fresh colour.
-        StorePair(target + i * 4, _mm256_blendv_ps(c, _mm256_blendv_ps(f, blended, hasCurrent), hasFresh));
+        const __m256 out = _mm256_blendv_ps(c, _mm256_blendv_ps(f, blended, hasCurrent), hasFresh);
+        if (stream) StreamPair(target + i * 4, out);
+        else StorePair(target + i * 4, out);
     }
+    _mm_sfence();
     for (; i < last; ++i) {
         float f[4], c[4], out[4];
         H::Load(fresh + i * 4, f);
@@ -98,9 +112,11 @@ void RestoreSameSize(const Half* fresh, const Half* current, Half* target, int w
 
 // The velocity rows a target row samples, blended in y once per row: the horizontal faces with
 // the wall faces (0 and width) and one past them at 0, the vertical faces with the last column
-// repeated, so the per-texel part is a blend in x of two neighbours. One per thread, grown once;
-// plain storage rather than a library container, whose code this build must not share.
+// repeated, so the per-texel part is a blend in x of two neighbours. Padded by a vector's width,
+// so eight neighbours can be read from any face. One per thread, grown once; plain storage
+// rather than a library container, whose code this build must not share.
 struct VelocityRows {
+    static constexpr size_t Padding = 8;
     float* U = nullptr;
     float* V = nullptr;
     int Capacity = 0;
@@ -115,8 +131,8 @@ struct VelocityRows {
         if (width <= Capacity) return true;
         std::free(U);
         std::free(V);
-        U = static_cast<float*>(std::malloc((static_cast<size_t>(width) + 2) * sizeof(float)));
-        V = static_cast<float*>(std::malloc((static_cast<size_t>(width) + 1) * sizeof(float)));
+        U = static_cast<float*>(std::calloc(static_cast<size_t>(width) + 2 + Padding, sizeof(float)));
+        V = static_cast<float*>(std::calloc(static_cast<size_t>(width) + 1 + Padding, sizeof(float)));
         Capacity = U && V ? width : 0;
         return Capacity != 0;
     }
@@ -145,10 +161,14 @@ void BlendVelocityRows(const float* velocity, int vw, int vh, float py, Velocity
         // Faces on the bottom and top walls carry no flow.
         const float* a = y0 > 0 && y0 < vh ? velocity + static_cast<size_t>(y0) * stride : nullptr;
         const float* b = y0 + 1 > 0 && y0 + 1 < vh ? velocity + static_cast<size_t>(y0 + 1) * stride : nullptr;
-        for (int x = 0; x < vw; ++x) {
-            const float va = a ? a[2 * x + 1] : 0.0f, vb = b ? b[2 * x + 1] : 0.0f;
-            v[x] = va + (vb - va) * ty;
-        }
+        if (a && b)
+            for (int x = 0; x < vw; ++x) v[x] = a[2 * x + 1] + (b[2 * x + 1] - a[2 * x + 1]) * ty;
+        else if (a)
+            for (int x = 0; x < vw; ++x) v[x] = a[2 * x + 1] + (0.0f - a[2 * x + 1]) * ty;
+        else if (b)
+            for (int x = 0; x < vw; ++x) v[x] = b[2 * x + 1] * ty;
+        else
+            for (int x = 0; x < vw; ++x) v[x] = 0.0f;
         v[vw] = v[vw - 1];
     }
 }
@@ -169,6 +189,10 @@ bool AdvectColorSameSize(const Half* source, const float* velocity, int vw, int 
     const __m256 dt = _mm256_set1_ps(deltaTime);
     const __m256i pairMax = _mm256_set1_epi32(w - 2), rowMax = _mm256_set1_epi32(h - 1), oneI = _mm256_set1_epi32(1);
     const __m256i widthI = _mm256_set1_epi32(w);
+    // A velocity grid no finer than the colour: eight texels then span at most eight faces.
+    const bool coarse = vw <= w;
+    // Rows of a multiple of 8 texels keep every pair on 16 bytes when the buffer starts there.
+    const bool stream = Aligned16(target);
     alignas(32) int top[8], bottom[8];
     alignas(32) float wx[8], wy[8];
     for (int y = rows.Begin; y < rows.End; ++y) {
@@ -185,12 +209,24 @@ bool AdvectColorSameSize(const Half* source, const float* velocity, int vw, int 
             const __m256 fu = Clamp8(px, zero, uMax);
             const __m256i iu = _mm256_cvttps_epi32(fu);
             const __m256 tu = _mm256_sub_ps(fu, _mm256_cvtepi32_ps(iu));
-            const __m256 u0 = _mm256_i32gather_ps(rowU, iu, 4), u1 = _mm256_i32gather_ps(rowU, _mm256_add_epi32(iu, oneI), 4);
-            const __m256 velocityX = _mm256_fmadd_ps(_mm256_sub_ps(u1, u0), tu, u0);
             const __m256 fv = Clamp8(_mm256_sub_ps(px, half), zero, vMax);
             const __m256i iv = _mm256_cvttps_epi32(fv);
             const __m256 tv = _mm256_sub_ps(fv, _mm256_cvtepi32_ps(iv));
-            const __m256 v0 = _mm256_i32gather_ps(rowV, iv, 4), v1 = _mm256_i32gather_ps(rowV, _mm256_add_epi32(iv, oneI), 4);
+            __m256 u0, u1, v0, v1;
+            if (coarse) {
+                // Eight texels span a few faces: their neighbours come from one window of eight
+                // faces, picked by lane, instead of eight separate reads.
+                const int firstU = _mm256_cvtsi256_si32(iu), firstV = _mm256_cvtsi256_si32(iv);
+                const __m256i du = _mm256_sub_epi32(iu, _mm256_set1_epi32(firstU)), dv = _mm256_sub_epi32(iv, _mm256_set1_epi32(firstV));
+                const __m256 windowU = _mm256_loadu_ps(rowU + firstU), windowV = _mm256_loadu_ps(rowV + firstV);
+                const __m256 nextU = _mm256_loadu_ps(rowU + firstU + 1), nextV = _mm256_loadu_ps(rowV + firstV + 1);
+                u0 = _mm256_permutevar8x32_ps(windowU, du), u1 = _mm256_permutevar8x32_ps(nextU, du);
+                v0 = _mm256_permutevar8x32_ps(windowV, dv), v1 = _mm256_permutevar8x32_ps(nextV, dv);
+            } else {
+                u0 = _mm256_i32gather_ps(rowU, iu, 4), u1 = _mm256_i32gather_ps(rowU, _mm256_add_epi32(iu, oneI), 4);
+                v0 = _mm256_i32gather_ps(rowV, iv, 4), v1 = _mm256_i32gather_ps(rowV, _mm256_add_epi32(iv, oneI), 4);
+            }
+            const __m256 velocityX = _mm256_fmadd_ps(_mm256_sub_ps(u1, u0), tu, u0);
             const __m256 velocityY = _mm256_fmadd_ps(_mm256_sub_ps(v1, v0), tv, v0);
             // Back along the velocity; texel centres at (i + 0.5) / size, edges repeat.
             const __m256 sx = _mm256_fnmadd_ps(velocityX, dt, u), sy = _mm256_fnmadd_ps(velocityY, dt, vv);
@@ -219,10 +255,13 @@ bool AdvectColorSameSize(const Half* source, const float* velocity, int vw, int 
                     // left × (1 − t) + right × t: exactly one texel at either end.
                     texel[k] = _mm_fmadd_ps(right, t, _mm_fnmadd_ps(left, t, left));
                 }
-                StorePair(out + static_cast<size_t>(x + j) * 4, _mm256_insertf128_ps(_mm256_castps128_ps256(texel[0]), texel[1], 1));
+                const __m256 pair = _mm256_insertf128_ps(_mm256_castps128_ps256(texel[0]), texel[1], 1);
+                if (stream) StreamPair(out + static_cast<size_t>(x + j) * 4, pair);
+                else StorePair(out + static_cast<size_t>(x + j) * 4, pair);
             }
         }
     }
+    _mm_sfence();
     return true;
 }
 } // namespace

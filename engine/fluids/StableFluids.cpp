@@ -7,6 +7,7 @@
 
 #include "engine/base/Exceptions.h"
 #include "engine/fluids/ColorPrograms.h"
+#include "engine/fluids/GridRows.h"
 #include "engine/jobs/Jobs.h"
 #include "engine/log/EngineLog.h"
 #include "engine/loop/FrameLoop.h"
@@ -292,6 +293,7 @@ void Jacobi(const KernelContext& context, int channels, const char* bName, const
     const int columns = ColumnsCovered(context, out);
     const int width = x.Width;
     const size_t xc = static_cast<size_t>(x.Channels), bc = static_cast<size_t>(b.Channels), oc = static_cast<size_t>(out.Channels);
+    const bool wide = HasHardwareHalf();
     Jobs::ParallelForRowBands(RowsCovered(context, out), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width);
@@ -317,14 +319,11 @@ void Jacobi(const KernelContext& context, int channels, const char* bName, const
             cell(0, 0, std::min(1, width - 1));
             // The inner cells in one straight loop over interleaved values, which vectorises.
             const int last = std::min(columns, width - 1);
-            if (xc == static_cast<size_t>(channels) && oc == xc && bc == xc) {
-                const size_t from = xc, to = static_cast<size_t>(last) * xc;
-                for (size_t i = from; i < to; ++i)
-                    o[i] = (row[i - xc] + row[i + xc] + down[i] + up[i] + alpha * bRow[i]) * invBeta;
-            } else if (channels == 1 && xc == 1 && oc == 1) {
-                // Pressure: one channel, its right-hand side the first channel of a wider grid.
-                for (size_t i = 1; i < static_cast<size_t>(last); ++i)
-                    o[i] = (row[i - 1] + row[i + 1] + down[i] + up[i] + alpha * bRow[i * bc]) * invBeta;
+            if (oc == xc && (bc == xc || channels == 1) && xc == static_cast<size_t>(channels)) {
+                // One straight loop over the interleaved values of the inner cells.
+                const size_t from = xc, to = static_cast<size_t>(last) * xc, bStride = bc == xc ? 1 : bc;
+                if (wide) GridRows::Hardware::Jacobi(row, down, up, bRow, bStride, o, from, to, xc, alpha, invBeta);
+                else GridRows::Portable::Jacobi(row, down, up, bRow, bStride, o, from, to, xc, alpha, invBeta);
             } else {
                 for (int i = 1; i < last; ++i) cell(i, i - 1, i + 1);
             }
