@@ -1,6 +1,7 @@
 #pragma once
 // Inside the fluids area: the colour programs in the two builds (see ColorPrograms.inl).
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/fluids/Half.h"
 
@@ -19,7 +20,8 @@ struct Rows {
     void AdvectColor(const Half* source, int sourceW, int sourceH, const float* velocity, int velocityW, int velocityH, Half* target, \
                      int w, int h, float deltaTime, Rows rows);                                                                    \
     void HalfToFloatRow(const Half* source, float* target, std::size_t count);                                                       \
-    void FloatToHalfRow(const float* source, Half* target, std::size_t count);
+    void FloatToHalfRow(const float* source, Half* target, std::size_t count);                                                       \
+    void HalfToBytesRow(const Half* source, std::uint8_t* target, std::size_t count);
 
 namespace Hardware {
 GAMEHOST_COLOR_PASS_DECLARATIONS

@@ -289,6 +289,25 @@ void HalfToFloatRow(const Half* source, float* target, std::size_t count) {
         _mm256_storeu_ps(target + i, _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i))));
     for (; i < count; ++i) target[i] = _cvtsh_ss(source[i]);
 }
+void HalfToBytesRow(const Half* source, std::uint8_t* target, std::size_t count) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), scale = _mm256_set1_ps(255.0f);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)), infinity = _mm256_set1_ps(__builtin_inff());
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256 v = _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+        // What is not finite shows as 0.
+        v = Clamp8(_mm256_and_ps(v, _mm256_cmp_ps(_mm256_and_ps(v, magnitude), infinity, _CMP_LT_OQ)), zero, one);
+        // To nearest: a half times 255 is exact in a float, so the one tie is 127.5, which goes up either way.
+        const __m256i ints = _mm256_cvtps_epi32(_mm256_mul_ps(v, scale));
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(ints), _mm256_extracti128_si256(ints, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + i), _mm_packus_epi16(words, words));
+    }
+    for (; i < count; ++i) {
+        float v = _cvtsh_ss(source[i]);
+        v = v > 0.0f && v < __builtin_inff() ? (v < 1.0f ? v : 1.0f) : 0.0f;
+        target[i] = static_cast<std::uint8_t>(_mm_cvtss_si32(_mm_set_ss(v * 255.0f)));
+    }
+}
 void FloatToHalfRow(const float* source, Half* target, std::size_t count) {
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8)

@@ -1,6 +1,8 @@
 // The colour programs for any processor: half floats through a table and exact rounding.
 #include "engine/fluids/ColorPrograms.h"
 
+#include <cmath>
+
 
 
 namespace Engine::Fluids::ColorPasses::Portable {
@@ -50,6 +52,14 @@ void HalfToFloatRow(const Half* source, float* target, std::size_t count) {
 }
 void FloatToHalfRow(const float* source, Half* target, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) target[i] = FloatToHalf(source[i]);
+}
+void HalfToBytesRow(const Half* source, std::uint8_t* target, std::size_t count) {
+    const float* table = Table();
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = table[source[i]];
+        // A half times 255 is exact in a float, so the one tie is 127.5, which both roundings send up.
+        target[i] = static_cast<std::uint8_t>(std::lround(ClampF(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
+    }
 }
 
 } // namespace Engine::Fluids::ColorPasses::Portable

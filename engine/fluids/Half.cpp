@@ -28,6 +28,11 @@ void HalfRowToFloat(const Half* source, float* target, std::size_t count) {
     else ColorPasses::Portable::HalfToFloatRow(source, target, count);
 }
 
+void HalfRowToBytes(const Half* source, std::uint8_t* target, std::size_t count) {
+    if (HasHardwareHalf()) ColorPasses::Hardware::HalfToBytesRow(source, target, count);
+    else ColorPasses::Portable::HalfToBytesRow(source, target, count);
+}
+
 void FloatRowToHalf(const float* source, Half* target, std::size_t count) {
     if (HasHardwareHalf()) ColorPasses::Hardware::FloatToHalfRow(source, target, count);
     else ColorPasses::Portable::FloatToHalfRow(source, target, count);

@@ -66,6 +66,9 @@ inline Half FloatToHalf(float f) {
 // Rows of values: count halves to floats and back.
 void HalfRowToFloat(const Half* source, float* target, std::size_t count);
 void FloatRowToHalf(const float* source, Half* target, std::size_t count);
+// Values clamped to 0..1 (what is not finite as 0) and scaled to bytes, rounded to nearest:
+// colours for display.
+void HalfRowToBytes(const Half* source, std::uint8_t* target, std::size_t count);
 // Whether the row conversions (and the colour programs) use the processor's instructions: half
 // conversion with 256-bit integer and fused multiply-add instructions beside it.
 bool HasHardwareHalf();

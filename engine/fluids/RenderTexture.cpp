@@ -101,13 +101,17 @@ std::shared_ptr<const Render::Texture> RenderTexture::DisplayTexture() {
     Jobs::ParallelForRows(_height, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(_width);
+            if (IsHalf()) {
+                // The colour buffers: each texel's four halves straight to its four bytes.
+                static_assert(sizeof(Render::Color32) == 4);
+                HalfRowToBytes(_halves.data() + first * 4, reinterpret_cast<std::uint8_t*>(pixels.data() + first),
+                               static_cast<std::size_t>(_width) * 4);
+                continue;
+            }
             for (int x = 0; x < _width; ++x) {
                 const std::size_t at = (first + static_cast<std::size_t>(x)) * static_cast<std::size_t>(_channels);
                 Render::Color32& p = pixels[first + static_cast<std::size_t>(x)];
-                if (IsHalf()) {
-                    p = {byte(HalfToFloat(_halves[at])), byte(HalfToFloat(_halves[at + 1])), byte(HalfToFloat(_halves[at + 2])),
-                         byte(HalfToFloat(_halves[at + 3]))};
-                } else if (_channels == 2) {
+                if (_channels == 2) {
                     p = {byte(_floats[at]), byte(_floats[at + 1]), 0, 255};
                 } else {
                     std::uint8_t g = byte(_floats[at]);

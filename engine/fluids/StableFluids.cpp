@@ -343,6 +343,9 @@ const int CurrentTexId = BlitMaterial::PropertyToId("_CurrentTex");
 const int RestoreWeightId = BlitMaterial::PropertyToId("_RestoreWeight");
 const int VelocityFieldId = BlitMaterial::PropertyToId("_VelocityField");
 const int DeltaTimeId = BlitMaterial::PropertyToId("_DeltaTime");
+// By id in the recording, so a step looks up no names (and allocates nothing).
+const int ForceOriginId = BlitMaterial::PropertyToId("_ForceOrigin");
+const int ForceExponentId = BlitMaterial::PropertyToId("_ForceExponent");
 
 void CheckColor(const RenderTexture& texture, const char* role) {
     if (!texture.IsHalf()) throw InvalidOperationException(std::string("The colour program needs a four-channel ") + role);
@@ -516,14 +519,14 @@ void StableFluidsSolver::RecordStep(CommandBuffer& buffer, const StepInput& inpu
     buffer.DispatchCompute(cs, K::PFinish, _groups, _groups, 1);
 
     MaterialBlit->SetColorValue(input.DrinkColor);
-    MaterialBlit->SetFloat("_AlphaClipThreshold", input.Fill);
+    MaterialBlit->SetFloat(AlphaClipThresholdId, input.Fill);
     buffer.Blit(RenderTexture::White(), NoMixRT, *MaterialBlit);
-    MaterialRestore->SetTexture("_CurrentTex", ColorRT1);
+    MaterialRestore->SetTexture(CurrentTexId, ColorRT1);
     buffer.Blit(NoMixRT, RestoreRT, *MaterialRestore);
-    ShaderSheet->SetVector("_ForceOrigin", {input.OriginX, input.OriginY, 0, 0});
-    ShaderSheet->SetFloat("_ForceExponent", input.ForceExponent);
-    ShaderSheet->SetTexture("_VelocityField", V1);
-    ShaderSheet->SetFloat("_DeltaTime", input.DeltaTime);
+    ShaderSheet->SetVector(ForceOriginId, {input.OriginX, input.OriginY, 0, 0});
+    ShaderSheet->SetFloat(ForceExponentId, input.ForceExponent);
+    ShaderSheet->SetTexture(VelocityFieldId, V1);
+    ShaderSheet->SetFloat(DeltaTimeId, input.DeltaTime);
     buffer.Blit(RestoreRT, ColorRT2, *ShaderSheet);
     buffer.Blit(RenderTexture::White(), ColorRT2, *MaterialBlit);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -388,6 +389,18 @@ TEST(HalfTest, ConversionsRoundTripAndRoundToNearestEven) {
     for (unsigned i = 0; i < 65536; ++i) all[i] = static_cast<Half>(i);
     HalfRowToFloat(all.data(), floats.data(), all.size());
     FloatRowToHalf(floats.data(), back.data(), back.size());
+    // Display bytes: clamped to 0..1, what is not finite shown as 0, rounded to nearest.
+    std::vector<std::uint8_t> hardwareBytes(65536), portableBytes(65536);
+    if (HasHardwareHalf()) Engine::Fluids::ColorPasses::Hardware::HalfToBytesRow(all.data(), hardwareBytes.data(), all.size());
+    Engine::Fluids::ColorPasses::Portable::HalfToBytesRow(all.data(), portableBytes.data(), all.size());
+    for (unsigned i = 0; i < 65536; ++i) {
+        const float v = HalfToFloat(static_cast<Half>(i));
+        const auto expected = static_cast<std::uint8_t>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
+        ASSERT_EQ(portableBytes[i], expected) << i;
+        if (HasHardwareHalf()) {
+            ASSERT_EQ(hardwareBytes[i], expected) << i;
+        }
+    }
     for (unsigned i = 0; i < 65536; ++i) {
         bool nan = (i & 0x7c00) == 0x7c00 && (i & 0x3ff);
         ASSERT_EQ(std::isnan(floats[i]), nan);
