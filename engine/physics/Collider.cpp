@@ -46,8 +46,19 @@ void Collider::SetIsTrigger(bool isTrigger) {
     ShapeChanged();
 }
 
-void Collider::SetFriction(float friction) { _friction = std::max(0.0f, friction); }
-void Collider::SetBounciness(float bounciness) { _bounciness = std::clamp(bounciness, 0.0f, 1.0f); }
+void Collider::SetFriction(float friction) {
+    _friction = std::max(0.0f, friction);
+    Changed();
+}
+
+void Collider::SetBounciness(float bounciness) {
+    _bounciness = std::clamp(bounciness, 0.0f, 1.0f);
+    Changed();
+}
+
+void Collider::Changed() {
+    if (_record) _record->SceneObjectChanged();
+}
 
 Rigidbody* Collider::AttachedRigidbody() const {
     for (SceneObject* object = &GetSceneObject(); object; object = object->Parent()) {

@@ -16,6 +16,9 @@
 namespace Engine {
 
 class Rigidbody;
+namespace PhysicsDetail {
+struct ColliderRecord;
+}
 
 class Collider : public Component {
 public:
@@ -42,10 +45,15 @@ public:
     void OnDestroy() override;
 
 protected:
-    void ShapeChanged() { ++_shapeVersion; }
+    void ShapeChanged() {
+        ++_shapeVersion;
+        Changed();
+    }
 
 private:
     friend struct PhysicsWorld::Impl;
+    // Tells the physics world to look at this collider again at its next sync.
+    void Changed();
 
     std::uint64_t _serial; // orders this collider's pairs, the same for its whole life
     bool _isTrigger = false;
@@ -53,6 +61,7 @@ private:
     float _bounciness = 0.0f;
     std::uint64_t _shapeVersion = 0;
     std::weak_ptr<PhysicsWorld> _world;
+    PhysicsDetail::ColliderRecord* _record = nullptr; // while registered
 };
 
 class BoxCollider : public Collider {

@@ -21,6 +21,7 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Layers.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Engine {
 
@@ -51,7 +52,17 @@ struct MeshStorage {
     std::unique_ptr<btTriangleIndexVertexArray> Array;
 };
 
-struct ColliderRecord {
+// Watches its collider's object: a change of pose, hierarchy or layer, or of the collider's own
+// settings, queues it for the next sync, which looks at only the queued records.
+struct ColliderRecord final : SceneObjectWatcher {
+    void SceneObjectChanged() override {
+        if (Queued || !Queue) return;
+        Queued = true;
+        Queue->push_back(this);
+    }
+
+    std::vector<ColliderRecord*>* Queue = nullptr;
+    bool Queued = false;
     Collider* Owner = nullptr;
     const MeshCollider* MeshOwner = nullptr; // the owner when it is a mesh collider
     int Id = 0; // stamped on contact points, never reused
@@ -198,6 +209,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::map<std::uint64_t, std::unique_ptr<PhysicsDetail::BodyRecord>> Bodies;
     std::map<std::uint64_t, std::unique_ptr<PhysicsDetail::JointRecord>> Joints;
     std::map<PhysicsDetail::PairKey, PhysicsDetail::PairState> Touching;
+    // Records whose collider, object, pose or hierarchy changed since the last sync.
+    std::vector<PhysicsDetail::ColliderRecord*> ChangedColliders;
+    // A mesh's vertices change without telling its colliders: these are looked at every sync.
+    std::vector<PhysicsDetail::ColliderRecord*> MeshColliders;
+    // The next sync looks at every collider: the set of bodies changed, or every collider left
+    // the Bullet world.
+    bool SyncAllColliders = true;
+    bool SyncEverything = false;
+    std::uint64_t SyncedBodySet = 0;
 
 private:
     void Detach(PhysicsDetail::ColliderRecord& record);
@@ -208,6 +228,7 @@ private:
     void RebuildBody(PhysicsDetail::BodyRecord& body);
     bool BuildShape(PhysicsDetail::ColliderRecord& record, bool asHull);
     PhysicsDetail::BodyRecord* EffectiveBody(const Collider& collider);
+    void SyncCollider(PhysicsDetail::ColliderRecord& record);
     void SyncJoint(PhysicsDetail::JointRecord& joint);
     void ApplyForces(float step);
     void WriteBack();

@@ -143,6 +143,10 @@ void PhysicsWorld::Simulate(float step) { _impl->Simulate(step); }
 void PhysicsWorld::SyncTransforms() { _impl->Sync(); }
 long long PhysicsWorld::StepCount() const { return _impl->StepCount; }
 
+void PhysicsWorld::SetSyncEverything(bool everything) {
+    _impl->SyncEverything = everything;
+}
+
 void PhysicsWorld::CollectColliders(std::vector<Collider*>& out) const {
     out.clear();
     for (const auto& [serial, record] : _impl->Colliders)
@@ -197,6 +201,8 @@ PhysicsWorld::Impl::~Impl() {
     for (auto& [serial, record] : Colliders) {
         if (record->Object) Dynamics->removeCollisionObject(record->Object.get());
         record->Object.reset();
+        record->Owner->GetSceneObject().Unwatch(*record);
+        record->Owner->_record = nullptr;
     }
     Joints.clear();
     Bodies.clear();
@@ -216,6 +222,11 @@ void PhysicsWorld::Impl::Register(Collider& collider) {
     record->Serial = collider._serial;
     record->MeshOwner = dynamic_cast<const MeshCollider*>(&collider);
     CollidersById[record->Id] = record.get();
+    record->Queue = &ChangedColliders;
+    record->SceneObjectChanged();
+    collider.GetSceneObject().Watch(*record);
+    collider._record = record.get();
+    if (record->MeshOwner) MeshColliders.push_back(record.get());
 }
 
 void PhysicsWorld::Impl::Unregister(Collider& collider) {
@@ -230,8 +241,13 @@ void PhysicsWorld::Impl::Unregister(Collider& collider) {
             record->second->Body->Body->activate(true);
         }
     }
-    Detach(*found->second);
-    CollidersById.erase(found->second->Id);
+    ColliderRecord& record = *found->second;
+    Detach(record);
+    collider.GetSceneObject().Unwatch(record);
+    collider._record = nullptr;
+    if (record.Queued) std::erase(ChangedColliders, &record);
+    if (record.MeshOwner) std::erase(MeshColliders, &record);
+    CollidersById.erase(record.Id);
     Colliders.erase(found);
     // Its pairs stay in Touching: the next step finds them gone and raises exit.
 }
@@ -517,6 +533,7 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
     // Bullet decides about a pair only when it forms; new rules take effect on objects added anew,
     // and on bodies awake to meet them.
     for (auto& [serial, record] : Colliders) Detach(*record);
+    SyncAllColliders = true;
     for (auto& [serial, body] : Bodies) {
         RemoveFromWorld(*body);
         if (body->Body && !body->Kinematic) body->Body->activate(true);
@@ -543,72 +560,30 @@ void PhysicsWorld::Impl::Sync() {
             body->Dirty = true;
         }
         if (owner->IsKinematic() != body->Kinematic) body->Dirty = true;
+        // Colliders look for another body when theirs is off.
+        if (!owner->IsActiveAndEnabled()) SyncAllColliders = true;
     }
 
-    for (auto& [serial, record] : Colliders) {
-        const Collider& collider = *record->Owner;
-        const Transform& transform = collider.GetTransform();
-        if (record->ResolvedHierarchy != transform.HierarchyVersion() || record->ResolvedBodySet != BodySetVersion ||
-            (record->ResolvedBody && !record->ResolvedBody->Owner->IsActiveAndEnabled())) {
-            record->ResolvedBody = EffectiveBody(collider);
-            record->ResolvedHierarchy = transform.HierarchyVersion();
-            record->ResolvedBodySet = BodySetVersion;
-        }
-        BodyRecord* body = record->ResolvedBody;
-        bool trigger = collider.IsTrigger();
-        const MeshCollider* meshCollider = record->MeshOwner;
-        bool asHull = meshCollider && !meshCollider->Convex() && body && !body->Owner->IsKinematic() && !trigger;
-        if (asHull && !_warnedConcaveOnDynamic) {
-            _warnedConcaveOnDynamic = true;
-            EngineLog::Warning("A concave mesh collider under a dynamic rigidbody collides as its convex hull");
-        }
-
-        // Pose and scale can only differ from the last look when the world version moved on.
-        std::uint64_t version = transform.WorldVersion();
-        bool moved = version != record->SeenVersion;
-        const void* mesh = meshCollider ? meshCollider->SharedMesh().get() : nullptr;
-        std::uint64_t meshVersion = meshCollider && meshCollider->SharedMesh() ? meshCollider->SharedMesh()->Version() : 0;
-        bool outdated = record->BuiltVersion != collider.ShapeVersion() ||
-                        (moved && !SameScale(record->BuiltScale, transform.LossyScale())) ||
-                        record->BuiltMesh != mesh || record->BuiltMeshVersion != meshVersion ||
-                        record->BuiltAsHull != asHull;
-        if (outdated) {
-            Detach(*record);
-            BuildShape(*record, asHull);
-        }
-
-        auto want = !record->Shape ? ColliderRecord::Placement::None
-                    : (trigger || !body) ? ColliderRecord::Placement::Own
-                                         : ColliderRecord::Placement::Child;
-        int layer = collider.GetSceneObject().Layer();
-        BodyRecord* placedBody = want == ColliderRecord::Placement::None ? nullptr : body;
-        if (record->Where != want || record->Body != placedBody || record->Trigger != trigger || record->Layer != layer) {
-            Detach(*record);
-            record->Trigger = trigger;
-            record->Layer = layer;
-            if (want == ColliderRecord::Placement::Own) {
-                record->Body = placedBody;
-                AddOwnObject(*record);
-            } else if (want == ColliderRecord::Placement::Child) {
-                record->Body = placedBody;
-                record->Where = want;
-                placedBody->Children.push_back(record.get());
-                RemoveFromWorld(*placedBody);
-            }
-        }
-        record->Friction = collider.Friction();
-        record->Bounciness = collider.Bounciness();
-
-        if (record->Where == ColliderRecord::Placement::Own && moved) {
-            btTransform pose = ShapePoseFromTransform(collider);
-            if (!SamePose(pose, record->OwnPose)) {
-                record->Object->setWorldTransform(pose);
-                record->Object->setInterpolationWorldTransform(pose);
-                record->OwnPose = pose;
-                Dynamics->updateSingleAabb(record->Object.get());
-            }
-        }
-        record->SeenVersion = version;
+    // Colliders whose object, settings and body set did not change since the last sync would be
+    // left as they are: only the queued ones are looked at, in the order they were made, as the
+    // walk over every collider did.
+    if (SyncedBodySet != BodySetVersion || SyncEverything) SyncAllColliders = true;
+    if (SyncAllColliders) {
+        for (auto* record : ChangedColliders) record->Queued = false;
+        ChangedColliders.clear();
+        SyncAllColliders = false;
+        SyncedBodySet = BodySetVersion;
+        for (auto& [serial, record] : Colliders) SyncCollider(*record);
+    } else if (!ChangedColliders.empty() || !MeshColliders.empty()) {
+        thread_local std::vector<ColliderRecord*> batch;
+        batch.clear();
+        batch.swap(ChangedColliders);
+        for (auto* record : batch) record->Queued = false;
+        batch.insert(batch.end(), MeshColliders.begin(), MeshColliders.end());
+        std::sort(batch.begin(), batch.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->Serial < b->Serial; });
+        batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
+        for (auto* record : batch) SyncCollider(*record);
+        batch.clear();
     }
 
     for (auto& [serial, body] : Bodies) {
@@ -666,6 +641,72 @@ void PhysicsWorld::Impl::Sync() {
     }
 
     for (auto& [serial, joint] : Joints) SyncJoint(*joint);
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderRecord& record) {
+    const Collider& collider = *record.Owner;
+    const Transform& transform = collider.GetTransform();
+    if (record.ResolvedHierarchy != transform.HierarchyVersion() || record.ResolvedBodySet != BodySetVersion ||
+        (record.ResolvedBody && !record.ResolvedBody->Owner->IsActiveAndEnabled())) {
+        record.ResolvedBody = EffectiveBody(collider);
+        record.ResolvedHierarchy = transform.HierarchyVersion();
+        record.ResolvedBodySet = BodySetVersion;
+    }
+    BodyRecord* body = record.ResolvedBody;
+    bool trigger = collider.IsTrigger();
+    const MeshCollider* meshCollider = record.MeshOwner;
+    bool asHull = meshCollider && !meshCollider->Convex() && body && !body->Owner->IsKinematic() && !trigger;
+    if (asHull && !_warnedConcaveOnDynamic) {
+        _warnedConcaveOnDynamic = true;
+        EngineLog::Warning("A concave mesh collider under a dynamic rigidbody collides as its convex hull");
+    }
+
+    // Pose and scale can only differ from the last look when the world version moved on.
+    std::uint64_t version = transform.WorldVersion();
+    bool moved = version != record.SeenVersion;
+    const void* mesh = meshCollider ? meshCollider->SharedMesh().get() : nullptr;
+    std::uint64_t meshVersion = meshCollider && meshCollider->SharedMesh() ? meshCollider->SharedMesh()->Version() : 0;
+    bool outdated = record.BuiltVersion != collider.ShapeVersion() ||
+                    (moved && !SameScale(record.BuiltScale, transform.LossyScale())) ||
+                    record.BuiltMesh != mesh || record.BuiltMeshVersion != meshVersion ||
+                    record.BuiltAsHull != asHull;
+    if (outdated) {
+        Detach(record);
+        BuildShape(record, asHull);
+    }
+
+    auto want = !record.Shape ? ColliderRecord::Placement::None
+                : (trigger || !body) ? ColliderRecord::Placement::Own
+                                     : ColliderRecord::Placement::Child;
+    int layer = collider.GetSceneObject().Layer();
+    BodyRecord* placedBody = want == ColliderRecord::Placement::None ? nullptr : body;
+    if (record.Where != want || record.Body != placedBody || record.Trigger != trigger || record.Layer != layer) {
+        Detach(record);
+        record.Trigger = trigger;
+        record.Layer = layer;
+        if (want == ColliderRecord::Placement::Own) {
+            record.Body = placedBody;
+            AddOwnObject(record);
+        } else if (want == ColliderRecord::Placement::Child) {
+            record.Body = placedBody;
+            record.Where = want;
+            placedBody->Children.push_back(&record);
+            RemoveFromWorld(*placedBody);
+        }
+    }
+    record.Friction = collider.Friction();
+    record.Bounciness = collider.Bounciness();
+
+    if (record.Where == ColliderRecord::Placement::Own && moved) {
+        btTransform pose = ShapePoseFromTransform(collider);
+        if (!SamePose(pose, record.OwnPose)) {
+            record.Object->setWorldTransform(pose);
+            record.Object->setInterpolationWorldTransform(pose);
+            record.OwnPose = pose;
+            Dynamics->updateSingleAabb(record.Object.get());
+        }
+    }
+    record.SeenVersion = version;
 }
 
 void PhysicsWorld::Impl::SyncJoint(JointRecord& record) {

@@ -68,6 +68,11 @@ public:
     // collide with them).
     void CollectColliders(std::vector<Collider*>& out) const;
 
+    // A step looks again only at colliders whose object, settings or body changed. With this on it
+    // looks at every collider, as each step did before: the same simulation at the cost of the
+    // whole scene, for benchmarks and tests that set the two side by side.
+    void SetSyncEverything(bool everything);
+
     // Layers that ignore each other neither collide nor touch as triggers.
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;

@@ -132,6 +132,22 @@ void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     _transform = std::move(transform);
     // The children's caches were made under the old transform.
     _transform->InvalidateWorld(true);
+    NotifyWatchers();
+}
+
+void SceneObject::Watch(SceneObjectWatcher& watcher) {
+    watcher._nextWatcher = _watchers;
+    _watchers = &watcher;
+}
+
+void SceneObject::Unwatch(SceneObjectWatcher& watcher) {
+    for (SceneObjectWatcher** link = &_watchers; *link; link = &(*link)->_nextWatcher) {
+        if (*link == &watcher) {
+            *link = watcher._nextWatcher;
+            watcher._nextWatcher = nullptr;
+            return;
+        }
+    }
 }
 
 namespace {

@@ -15,6 +15,22 @@ namespace Engine {
 class Scene;
 class SceneManager;
 
+// Told when an object's world pose may have changed (its transform, one above it, a new parent)
+// or its layer did, so a cache kept outside the scene (the physics world's) looks again at only
+// the objects that changed. A watcher must stop watching before the object goes.
+class SceneObjectWatcher {
+public:
+    virtual void SceneObjectChanged() = 0;
+
+protected:
+    SceneObjectWatcher() = default;
+    ~SceneObjectWatcher() = default;
+
+private:
+    friend class SceneObject;
+    SceneObjectWatcher* _nextWatcher = nullptr;
+};
+
 class SceneObject final : public Object {
 public:
     // A new root object in the active scene, or a child of parent.
@@ -28,7 +44,11 @@ public:
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer) {
+        if (_layer == layer) return;
+        _layer = layer;
+        NotifyWatchers();
+    }
     Scene* GetScene() const { return _scene; }
     bool IsDestroyRequested() const { return _destroyRequested; }
 
@@ -59,6 +79,9 @@ public:
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
+    void Watch(SceneObjectWatcher& watcher);
+    void Unwatch(SceneObjectWatcher& watcher);
+
     // This object and every descendant, parents first.
     template <class F>
     void ForEachInHierarchy(F&& visit, bool includeInactive = true);
@@ -74,6 +97,9 @@ private:
     SceneObject(std::string name, Scene* scene);
     Component* AttachComponent(std::unique_ptr<Component> component, ComponentTypeId type, std::uint8_t frameHooks);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
+    void NotifyWatchers() {
+        for (auto* watcher = _watchers; watcher; watcher = watcher->_nextWatcher) watcher->SceneObjectChanged();
+    }
 
     std::string _name;
     bool _activeSelf = true;
@@ -84,6 +110,7 @@ private:
     Scene* _scene = nullptr;
     SceneObject* _parent = nullptr;
     std::unique_ptr<Transform> _transform;
+    SceneObjectWatcher* _watchers = nullptr;
     std::vector<std::unique_ptr<SceneObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
 };

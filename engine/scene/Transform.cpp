@@ -50,6 +50,7 @@ void Transform::Reparented() {
         Transform* node = pending.back();
         pending.pop_back();
         node->_hierarchyVersion = version;
+        node->_owner->NotifyWatchers();
         for (const auto& child : node->_owner->_children) pending.push_back(child->_transform.get());
     }
 }
@@ -77,6 +78,8 @@ void Transform::InvalidateWorld(bool force) {
         if (node->_worldValid) node->_version = NextVersion();
         node->_worldValid = false;
         node->_inverseValid = false;
+        // Whoever read the pose since it last changed hears of this change.
+        node->_owner->NotifyWatchers();
         for (const auto& child : node->_owner->_children) pending.push_back(child->_transform.get());
     }
 }

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -111,6 +112,9 @@ public:
     // ---- state
     TweenManager* Manager = nullptr; // roots, while their manager lives
     SequenceCore* Parent = nullptr;  // the sequence a nested tween belongs to
+    // Its place in its manager's index (the order kills follow), or NotIndexed.
+    static constexpr std::uint64_t NotIndexed = ~0ull;
+    std::uint64_t IndexOrder = NotIndexed;
     bool Playing = true;
     bool Locked = false; // updated once: it can neither join a sequence nor (as one) take items
     bool Started = false;

@@ -181,7 +181,6 @@ void TweenManager::Shutdown() {
     _byPointer.clear();
     _byNumber.clear();
     _byName.clear();
-    _orders.clear();
     _indexedAdded = 0;
     _entries = 0;
 }
@@ -210,9 +209,8 @@ void TweenManager::AddToIndex(const std::shared_ptr<Detail::TweenCore>& core, st
 void TweenManager::IndexPending() const {
     for (; _indexedAdded < _added.size(); ++_indexedAdded) {
         const auto& core = _added[_indexedAdded];
-        std::uint64_t order = _nextOrder++;
-        _orders[core.get()] = order;
-        AddToIndex(core, order);
+        core->IndexOrder = _nextOrder++;
+        AddToIndex(core, core->IndexOrder);
     }
 }
 
@@ -220,51 +218,83 @@ void TweenManager::RebuildIndex() const {
     _byPointer.clear();
     _byNumber.clear();
     _byName.clear();
-    _orders.clear();
     _entries = 0;
     _nextOrder = 0;
     _indexedAdded = 0;
     for (const auto& core : _active) {
-        std::uint64_t order = _nextOrder++;
-        _orders[core.get()] = order;
-        AddToIndex(core, order);
+        core->IndexOrder = _nextOrder++;
+        AddToIndex(core, core->IndexOrder);
     }
     IndexPending();
 }
 
-void TweenManager::ForgetOrder(const Detail::TweenCore& core) { _orders.erase(&core); }
+void TweenManager::ForgetOrder(Detail::TweenCore& core) { core.IndexOrder = Detail::TweenCore::NotIndexed; }
 
 void TweenManager::KeysChanged(const Detail::TweenCore& core) {
     // Not indexed yet: it will be with the keys it has then.
-    auto found = _orders.find(&core);
-    if (found == _orders.end()) return;
+    if (core.IndexOrder == Detail::TweenCore::NotIndexed) return;
     // Its entries under the old keys stay behind and no longer match.
-    AddToIndex(std::const_pointer_cast<Detail::TweenCore>(core.shared_from_this()), found->second);
+    AddToIndex(std::const_pointer_cast<Detail::TweenCore>(core.shared_from_this()), core.IndexOrder);
+}
+
+template <class Key>
+const std::vector<TweenManager::IndexEntry>* TweenManager::Bucket(const Key& key) const {
+    IndexPending();
+    if constexpr (std::is_same_v<Key, const void*>) {
+        if (auto found = _byPointer.find(key); found != _byPointer.end()) return &found->second;
+    } else if constexpr (std::is_same_v<Key, int>) {
+        if (auto found = _byNumber.find(key); found != _byNumber.end()) return &found->second;
+    } else {
+        if (auto found = _byName.find(std::string(key)); found != _byName.end()) return &found->second;
+    }
+    return nullptr;
 }
 
 template <class Key, class Match>
-std::vector<std::shared_ptr<Detail::TweenCore>> TweenManager::Candidates(const Key& key, const Match& match,
-                                                                         bool playingOnly) const {
-    IndexPending();
-    const std::vector<IndexEntry>* bucket = nullptr;
-    if constexpr (std::is_same_v<Key, const void*>) {
-        if (auto found = _byPointer.find(key); found != _byPointer.end()) bucket = &found->second;
-    } else if constexpr (std::is_same_v<Key, int>) {
-        if (auto found = _byNumber.find(key); found != _byNumber.end()) bucket = &found->second;
-    } else {
-        if (auto found = _byName.find(std::string(key)); found != _byName.end()) bucket = &found->second;
-    }
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<Detail::TweenCore>>> matched;
-    if (bucket) {
-        for (const auto& entry : *bucket) {
-            auto core = entry.Core.lock();
-            if (!core || core->Killed || core->Parent || (playingOnly && !core->Playing) || !match(*core)) continue;
-            matched.emplace_back(entry.Order, std::move(core));
+bool TweenManager::AnyPlaying(const Key& key, const Match& match) const {
+    auto playing = [&match](const Detail::TweenCore& core) {
+        return !core.Killed && !core.Parent && core.Playing && match(core);
+    };
+    if (Few()) {
+        for (auto* list : {&_active, &_added}) {
+            for (const auto& core : *list) {
+                if (playing(*core)) return true;
+            }
         }
+        return false;
+    }
+    const auto* bucket = Bucket(key);
+    if (!bucket) return false;
+    for (const auto& entry : *bucket) {
+        if (auto core = entry.Core.lock(); core && playing(*core)) return true;
+    }
+    return false;
+}
+
+template <class Key, class Match>
+std::vector<std::shared_ptr<Detail::TweenCore>> TweenManager::Candidates(const Key& key, const Match& match) const {
+    std::vector<std::shared_ptr<Detail::TweenCore>> result;
+    auto live = [&match](const Detail::TweenCore& core) { return !core.Killed && !core.Parent && match(core); };
+    if (Few()) {
+        // The lists hold the tweens in the index's order.
+        for (auto* list : {&_active, &_added}) {
+            for (const auto& core : *list) {
+                if (live(*core)) result.push_back(core);
+            }
+        }
+        return result;
+    }
+    const auto* bucket = Bucket(key);
+    if (!bucket) return result;
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<Detail::TweenCore>>> matched;
+    for (const auto& entry : *bucket) {
+        auto core = entry.Core.lock();
+        if (!core || !live(*core)) continue;
+        matched.emplace_back(entry.Order, std::move(core));
     }
     // In the lists' order, each tween once (keys set anew leave a tween under a key twice).
     std::sort(matched.begin(), matched.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::shared_ptr<Detail::TweenCore>> result;
+    result.reserve(matched.size());
     for (auto& [order, core] : matched) {
         if (result.empty() || result.back() != core) result.push_back(std::move(core));
     }
@@ -274,7 +304,7 @@ std::vector<std::shared_ptr<Detail::TweenCore>> TweenManager::Candidates(const K
 template <class Key, class Match>
 int TweenManager::KillIndexed(const Key& key, const Match& match, bool complete) {
     // A snapshot: completing runs callbacks, which may make or kill tweens.
-    auto matched = Candidates(key, match, false);
+    auto matched = Candidates(key, match);
     int count = 0;
     for (auto& core : matched) {
         if (core->Killed) continue;
@@ -321,15 +351,15 @@ int TweenManager::Kill(std::string_view id, bool complete) {
 }
 
 bool TweenManager::IsTweening(const void* targetOrId) const {
-    return !Candidates(targetOrId, [targetOrId](const Detail::TweenCore& core) { return core.Matches(targetOrId); }, true).empty();
+    return AnyPlaying(targetOrId, [targetOrId](const Detail::TweenCore& core) { return core.Matches(targetOrId); });
 }
 
 bool TweenManager::IsTweening(int id) const {
-    return !Candidates(id, [id](const Detail::TweenCore& core) { return core.Matches(id); }, true).empty();
+    return AnyPlaying(id, [id](const Detail::TweenCore& core) { return core.Matches(id); });
 }
 
 bool TweenManager::IsTweening(std::string_view id) const {
-    return !Candidates(id, [id](const Detail::TweenCore& core) { return core.Matches(id); }, true).empty();
+    return AnyPlaying(id, [id](const Detail::TweenCore& core) { return core.Matches(id); });
 }
 
 int TweenManager::ActiveCount() const {

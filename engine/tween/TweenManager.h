@@ -53,6 +53,10 @@ public:
     int ActiveCount() const;
     // Lets go of the memory kept for ended tweens and abandoned awaits.
     void ClearCaches();
+    // Below this many root tweens, kills and questions walk the lists instead of the index,
+    // which answers sooner among a few. The same answers either way.
+    static constexpr std::size_t DefaultWalkBelow = 24;
+    void SetWalkBelow(std::size_t count) { _walkBelow = count; }
 
     // ---- used by tweens
     void Register(const std::shared_ptr<Detail::TweenCore>& core);
@@ -79,9 +83,14 @@ private:
     void IndexPending() const;
     void AddToIndex(const std::shared_ptr<Detail::TweenCore>& core, std::uint64_t order) const;
     void RebuildIndex() const;
-    void ForgetOrder(const Detail::TweenCore& core);
+    void ForgetOrder(Detail::TweenCore& core);
+    bool Few() const { return _active.size() + _added.size() < _walkBelow; }
+    template <class Key>
+    const std::vector<IndexEntry>* Bucket(const Key& key) const;
     template <class Key, class Match>
-    std::vector<std::shared_ptr<Detail::TweenCore>> Candidates(const Key& key, const Match& match, bool playingOnly) const;
+    bool AnyPlaying(const Key& key, const Match& match) const;
+    template <class Key, class Match>
+    std::vector<std::shared_ptr<Detail::TweenCore>> Candidates(const Key& key, const Match& match) const;
     template <class Key, class Match>
     int KillIndexed(const Key& key, const Match& match, bool complete);
     void ProcessCancellations();
@@ -95,11 +104,11 @@ private:
     std::vector<std::weak_ptr<Detail::TweenCore>> _cancellations;
     std::vector<std::shared_ptr<Detail::WaitState>> _resumptions;
     bool _updating = false;
+    std::size_t _walkBelow = DefaultWalkBelow;
 
     mutable std::unordered_map<const void*, std::vector<IndexEntry>> _byPointer;
     mutable std::unordered_map<int, std::vector<IndexEntry>> _byNumber;
     mutable std::unordered_map<std::string, std::vector<IndexEntry>> _byName;
-    mutable std::unordered_map<const Detail::TweenCore*, std::uint64_t> _orders;
     mutable std::size_t _indexedAdded = 0; // the leading part of _added that is indexed
     mutable std::size_t _entries = 0;
     mutable std::uint64_t _nextOrder = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -968,4 +969,153 @@ TEST_F(PhysicsTest, StaticCollidersFollowAMovedAncestorAndAScaledOne) {
     Steps(1);
     ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, hit));
     EXPECT_NEAR(hit.Distance, 6.0f, 1e-4f) << "the shape grew with its parent's scale";
+}
+
+// ------------------------------------------------------------------------------------------------
+// Colliders that stood still: a step looks at them again only when something of theirs changed.
+// Each change below comes after they had been still for long.
+
+TEST_F(PhysicsTest, StillStaticCollidersTakeUpEachLaterChange) {
+    constexpr int Still = 100;
+    auto* ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    Listen(ground);
+    Steps(Still);
+    auto* ball = Ball("ball", {0, 2, 0});
+    Steps(80);
+    EXPECT_EQ(TakeJournal(), (Lines{"ground: contact-enter ball"})) << "a sleeping static still meets a moving body";
+    EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.03f);
+
+    // Friction: a box sliding over the ground keeps its speed once neither surface grips.
+    auto* slider = Box("slider", {5, 0.5f, 0});
+    slider->GetComponent<BoxCollider>()->SetFriction(0.0f);
+    auto* sliderBody = slider->AddComponent<Rigidbody>();
+    Steps(Still);
+    ground->GetComponent<BoxCollider>()->SetFriction(0.0f);
+    sliderBody->SetVelocity({2, 0, 0});
+    Steps(20);
+    EXPECT_NEAR(sliderBody->Velocity().x, 2.0f, 0.05f) << "the ground's new friction was not taken up";
+
+    // Layer: ray casts find the ground on its new layer only.
+    ground->SetLayer(9);
+    EXPECT_TRUE(Physics::Raycast(Ray{{-5, 5, 0}, {0, -1, 0}}, Physics::Infinity, 1u << 9));
+    EXPECT_FALSE(Physics::Raycast(Ray{{-5, 5, 0}, {0, -1, 0}}, Physics::Infinity, 1u << 0));
+
+    // Moved: a still floor put elsewhere is met there; made a trigger, it lets the ball through.
+    auto* floor = Box("floor", {30, -20.5f, 0}, {4, 1, 4});
+    Listen(floor);
+    Steps(Still);
+    floor->GetTransform().SetPosition({30, -0.5f, 0});
+    auto* second = Ball("second", {30, 2, 0});
+    Steps(80);
+    EXPECT_NEAR(second->GetTransform().Position().y, 0.5f, 0.03f) << "the moved floor was not taken up";
+    TakeJournal();
+    floor->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Steps(20);
+    EXPECT_LT(second->GetTransform().Position().y, 0.0f);
+    EXPECT_EQ(TakeJournal(), (Lines{"floor: contact-exit second", "floor: trigger-enter second"}));
+}
+
+TEST_F(PhysicsTest, AColliderLeftStaticByItsBodyThenMovedIsMetWhereItWent) {
+    auto* plate = Box("plate", {0, 0, 0}, {4, 0.2f, 4});
+    auto* body = plate->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    Steps(5);
+    DestroyImmediate(body);
+    Steps(100);
+    plate->GetTransform().SetPosition({10, 0, 0});
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{10, 5, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.GetCollider()->Name(), "plate");
+    EXPECT_EQ(hit.GetRigidbody(), nullptr);
+    EXPECT_FALSE(Physics::Raycast(Ray{{0, 5, 0}, {0, -1, 0}}));
+    auto* ball = Ball("ball", {10, 2, 0});
+    Steps(80);
+    EXPECT_NEAR(ball->GetTransform().Position().y, 0.6f, 0.03f);
+}
+
+TEST_F(PhysicsTest, ASleepingBodysMovedPartIsMetWhereItWent) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* crate = Box("crate", {0, 0.5f, 0});
+    auto* body = crate->AddComponent<Rigidbody>();
+    auto* handle = SceneObject::Create("handle", crate);
+    handle->AddComponent<BoxCollider>(glm::vec3(0.2f));
+    handle->GetTransform().SetLocalPosition({0, 0.3f, 0});
+    Steps(250);
+    ASSERT_TRUE(body->IsSleeping());
+    handle->GetTransform().SetLocalPosition({3, 0.3f, 0});
+    Steps(1);
+    ASSERT_TRUE(body->IsSleeping()) << "moving a part does not wake its body";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{3, 5, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.GetCollider()->Name(), "handle") << "the sleeping body's box did not grow to its moved part";
+}
+
+namespace {
+
+// A floor of tiles, a shelf two levels deep and bodies falling onto seams, a kinematic paddle
+// sweeping through, tiles moved, put on another layer and made triggers along the way: every
+// body's pose in full precision and every hook, step by step.
+Lines TraceOfBusyScene(bool syncEverything) {
+    Engine::World world;
+    auto& physics = PhysicsWorld::Current();
+    physics.SetAutoSimulation(false);
+    physics.SetSyncEverything(syncEverything);
+    Lines trace;
+    std::vector<SceneObject*> tiles;
+    for (int x = 0; x < 6; ++x) {
+        for (int z = 0; z < 6; ++z) {
+            auto* tile = SceneObject::Create("tile" + std::to_string(x) + std::to_string(z));
+            tile->GetTransform().SetPosition({static_cast<float>(x), -0.5f, static_cast<float>(z)});
+            tile->AddComponent<BoxCollider>(glm::vec3(1.0f));
+            tile->AddComponent<Listener>()->Journal = &trace;
+            tiles.push_back(tile);
+        }
+    }
+    auto* shelf = SceneObject::Create("shelf");
+    shelf->GetTransform().SetPosition({2.5f, 1.5f, 2.5f});
+    auto* board = SceneObject::Create("board", SceneObject::Create("holder", shelf));
+    board->AddComponent<BoxCollider>(glm::vec3(2.0f, 0.1f, 0.4f));
+    std::vector<SceneObject*> bodies;
+    for (int i = 0; i < 12; ++i) {
+        auto* body = SceneObject::Create("body" + std::to_string(i));
+        body->GetTransform().SetPosition({0.5f + 0.4f * static_cast<float>(i % 6), 2.0f + 0.7f * static_cast<float>(i), 0.5f + 0.8f * static_cast<float>(i % 4)});
+        if (i % 2) body->AddComponent<SphereCollider>(0.3f);
+        else body->AddComponent<BoxCollider>(glm::vec3(0.5f));
+        body->AddComponent<Rigidbody>();
+        bodies.push_back(body);
+    }
+    auto* paddle = SceneObject::Create("paddle");
+    paddle->AddComponent<BoxCollider>(glm::vec3(0.2f, 0.6f, 3.0f));
+    paddle->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    bodies.push_back(paddle);
+
+    for (int step = 0; step < 400; ++step) {
+        if (step < 120) paddle->GetTransform().SetPosition({-1.0f + 0.05f * static_cast<float>(step), 0.3f, 2.5f});
+        if (step == 150) tiles[14]->GetTransform().SetPosition({2.0f, -0.8f, 2.0f});
+        if (step == 200) shelf->GetTransform().SetPosition({2.5f, 0.6f, 2.5f});
+        if (step == 250) tiles[21]->SetLayer(9);
+        if (step == 251) physics.IgnoreLayerCollision(0, 9);
+        if (step == 300) tiles[7]->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        if (step == 320) DestroyImmediate(tiles[8]);
+        physics.Simulate(0.02f);
+        for (auto* body : bodies) {
+            glm::vec3 p = body->GetTransform().Position();
+            glm::quat r = body->GetTransform().Rotation();
+            char line[256];
+            std::snprintf(line, sizeof line, "%d %s %a %a %a %a %a %a %a", step, body->Name().c_str(), p.x, p.y, p.z, r.w, r.x, r.y, r.z);
+            trace.emplace_back(line);
+        }
+    }
+    return trace;
+}
+
+} // namespace
+
+TEST_F(PhysicsTest, LookingOnlyAtWhatChangedSimulatesExactlyAsLookingAtEverything) {
+    Lines changedOnly = TraceOfBusyScene(false);
+    Lines everything = TraceOfBusyScene(true);
+    for (size_t i = 0; i < std::min(changedOnly.size(), everything.size()); ++i) ASSERT_EQ(changedOnly[i], everything[i]) << "line " << i;
+    EXPECT_EQ(changedOnly.size(), everything.size());
+    EXPECT_GT(std::count_if(everything.begin(), everything.end(), [](const std::string& line) { return line.find("contact-enter") != std::string::npos; }), 12);
 }

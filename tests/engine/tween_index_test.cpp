@@ -1,7 +1,9 @@
-// Kills and questions by target or id go through an index: they must find what a walk over every
-// tween found, in the same order, also after a tween's keys were set anew.
+// Kills and questions by target or id go through an index, or among a few tweens a walk over them:
+// both must find what a walk over every tween found, in the same order, also after a tween's keys
+// were set anew. Each case runs once through the index and once through the walk.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,13 @@ using namespace Engine::Tweening;
 
 namespace {
 
-class TweenIndexTest : public ::testing::Test {
+class TweenIndexTest : public ::testing::TestWithParam<bool> {
 protected:
+    TweenIndexTest() {
+        bool walk = GetParam();
+        TweenManager::Current().SetWalkBelow(walk ? std::numeric_limits<std::size_t>::max() : 0);
+    }
+
     Testing::HeadlessWorld World;
     std::vector<float> Values = std::vector<float>(64, 0.0f);
     std::vector<std::string> Killed;
@@ -29,7 +36,7 @@ protected:
 
 } // namespace
 
-TEST_F(TweenIndexTest, KillsGoInTheOrderTheTweensWereMadeAcrossFrames) {
+TEST_P(TweenIndexTest, KillsGoInTheOrderTheTweensWereMadeAcrossFrames) {
     int owner = 0;
     Make(0, "a").SetId(&owner);
     Make(1, "other").SetId(5);
@@ -44,7 +51,7 @@ TEST_F(TweenIndexTest, KillsGoInTheOrderTheTweensWereMadeAcrossFrames) {
     EXPECT_EQ(Kill(5), 1);
 }
 
-TEST_F(TweenIndexTest, KeysSetAnewAreFoundUnderTheNewKeyOnly) {
+TEST_P(TweenIndexTest, KeysSetAnewAreFoundUnderTheNewKeyOnly) {
     World.Tick();
     auto tween = Make(0, "moved").SetId("first");
     World.Tick(); // indexed under "first"
@@ -60,7 +67,7 @@ TEST_F(TweenIndexTest, KeysSetAnewAreFoundUnderTheNewKeyOnly) {
     EXPECT_EQ(Killed, (std::vector<std::string>{"moved"}));
 }
 
-TEST_F(TweenIndexTest, PausedEndedAndNestedTweensAreNotTweening) {
+TEST_P(TweenIndexTest, PausedEndedAndNestedTweensAreNotTweening) {
     int owner = 0;
     auto paused = Make(0, "paused").SetTarget(&owner);
     paused.Pause();
@@ -77,3 +84,6 @@ TEST_F(TweenIndexTest, PausedEndedAndNestedTweensAreNotTweening) {
     }
     EXPECT_EQ(Kill(&owner), 1) << "the paused one is still there to kill";
 }
+
+INSTANTIATE_TEST_SUITE_P(IndexAndWalk, TweenIndexTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Walk" : "Index"; });

@@ -418,6 +418,42 @@ TEST_F(UiTest, OnlyActiveRaycastTargetsUnderARaycasterAndOpenGroupsAreHit) {
     EXPECT_FALSE(GraphicRaycaster::IsOverUi({10, 10}));
 }
 
+// The cast looks only at the graphics listed as ray targets: the list follows activation,
+// enabling, targeting, destruction and the hierarchy's order.
+TEST_F(UiTest, RayTargetsComeAndGoWithTheirSubtreeTheirSwitchesAndTheirPlace) {
+    auto* canvas = MakeCanvas("canvas");
+    auto* panel = CreateUiObject("panel", canvas);
+    RectOf(*panel).Stretch();
+    MakeImage("back", panel, {0, 0}, {100, 100});
+    auto* twice = MakeImage("twice", panel, {0, 0}, {100, 100});
+    twice->GetSceneObject().AddComponent<Image>();
+    auto* front = MakeImage("front", canvas, {0, 0}, {100, 100});
+    const std::vector<std::string> all{"front", "twice", "twice", "back"};
+    EXPECT_EQ(HitNames({10, 10}), all);
+
+    panel->SetActive(false);
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"front"}));
+    panel->SetActive(true);
+    EXPECT_EQ(HitNames({10, 10}), all) << "an inactive subtree switched on again takes rays again";
+    twice->SetRaycastTarget(false);
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"front", "twice", "back"}));
+    twice->SetEnabled(false);
+    twice->SetRaycastTarget(true);
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"front", "twice", "back"}));
+    twice->SetEnabled(true);
+    EXPECT_EQ(HitNames({10, 10}), all);
+
+    front->GetTransform().SetAsFirstSibling();
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"twice", "twice", "back", "front"}));
+    front->GetTransform().SetParent(&panel->GetTransform());
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"front", "twice", "twice", "back"}));
+    DestroyImmediate(&twice->GetSceneObject());
+    EXPECT_EQ(HitNames({10, 10}), (std::vector<std::string>{"front", "back"}));
+    auto hits = GraphicRaycaster::RaycastAll({10, 10});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_GT(hits[0].Depth, hits[1].Depth);
+}
+
 TEST_F(UiTest, CanvasGroupsMultiplyAlphaAndInteraction) {
     auto* canvas = MakeCanvas("canvas");
     auto* outer = CreateUiObject("outer", canvas);
