@@ -79,6 +79,10 @@ public:
     std::type_index ObjectType() const { return _type; }
     TypeIdentity ObjectTypeIdentity() const { return _typeIdentity; }
     bool IsNull() const { return !Object(); }
+    // Whether the object exists yet, asking makes nothing: an asset registered with its object
+    // always is, a deferred one from the first load that took it.
+    bool IsMade() const { return !_deferred || !_deferred->Make; }
+    bool IsDeferred() const { return _deferred != nullptr; }
 
     template <class T>
     bool Is() const {

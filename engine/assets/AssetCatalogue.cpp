@@ -374,4 +374,12 @@ std::size_t AssetCatalogue::LoadedCount() const {
         std::count_if(_entries.begin(), _entries.end(), [](const auto& entry) { return entry->Loaded; }));
 }
 
+std::size_t AssetCatalogue::MadeCount() const {
+    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const auto& entry) {
+        const Asset& asset = entry->Value;
+        if (asset.IsDeferred()) return asset.IsMade();
+        return !asset.Is<ObjectTemplate>() && !asset.Is<SceneAsset>();
+    }));
+}
+
 } // namespace Engine::Assets

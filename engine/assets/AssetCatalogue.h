@@ -131,6 +131,10 @@ public:
     int ReferenceCount(const std::string& address) const;
     bool IsLoaded(const std::string& address) const;
     std::size_t LoadedCount() const;
+    // Content objects made so far: each asset registered with its object, and each deferred one
+    // that a load took. Templates and scenes registered with their builders are not counted, as
+    // their builders run only when they are used; a deferred template counts once it is made.
+    std::size_t MadeCount() const;
     // Handles obtained and neither released nor unloaded.
     std::size_t HandleCount() const { return _handles.size(); }
 

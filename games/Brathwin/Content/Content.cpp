@@ -509,9 +509,14 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
 
     Skeleton::Content::RegisterMelodyClip(catalogue, Address(ResourceMap::MainTheme), {ResourceMap::Brathwin_MusicLabel}, ResourceMap::MainTheme, style.Melody);
     Skeleton::Content::RegisterClickClip(catalogue, Address(ResourceMap::ButtonClick), sounds, ResourceMap::ButtonClick);
-    catalogue.Register(Address(ResourceMap::JarOpen), sounds, Tone(ResourceMap::JarOpen, {392.0, 523.0}, 0.25, 14.0));
-    catalogue.Register(Address(ResourceMap::JarClose), sounds, Tone(ResourceMap::JarClose, {523.0, 330.0}, 0.25, 14.0));
-    catalogue.Register(Address(ResourceMap::WinShow), sounds, Tone(ResourceMap::WinShow, {523.0, 659.0, 784.0, 1047.0}, 0.8, 6.0));
+    // Synthesised at the first load of the sounds label, not when the module registers.
+    using Engine::Assets::AudioClip;
+    catalogue.RegisterDeferred<AudioClip>(Address(ResourceMap::JarOpen), sounds, ResourceMap::JarOpen,
+                                          [] { return Tone(ResourceMap::JarOpen, {392.0, 523.0}, 0.25, 14.0); });
+    catalogue.RegisterDeferred<AudioClip>(Address(ResourceMap::JarClose), sounds, ResourceMap::JarClose,
+                                          [] { return Tone(ResourceMap::JarClose, {523.0, 330.0}, 0.25, 14.0); });
+    catalogue.RegisterDeferred<AudioClip>(Address(ResourceMap::WinShow), sounds, ResourceMap::WinShow,
+                                          [] { return Tone(ResourceMap::WinShow, {523.0, 659.0, 784.0, 1047.0}, 0.8, 6.0); });
     const std::vector<std::string> sprites{ResourceMap::Brathwin_SpritesLabel};
     Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::WinAwesome), sprites, ResourceMap::WinAwesome, "AWESOME", Color::FromBytes(250, 150, 40));
     Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::WinCool), sprites, ResourceMap::WinCool, "COOL", Color::FromBytes(60, 150, 230));

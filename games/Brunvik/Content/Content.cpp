@@ -326,12 +326,11 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     });
     catalogue.RegisterTemplate(address(ResourceMap::Frumble), objects, &BuildFrumble);
 
-    catalogue.Register(address(ResourceMap::MainTheme), {ResourceMap::Brunvik_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(address(ResourceMap::ButtonClick), {ResourceMap::Brunvik_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(address(ResourceMap::Sprite), {ResourceMap::Brunvik_SpritesLabel},
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::Sprite, "B", style.Color));
+    Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MainTheme), {ResourceMap::Brunvik_MusicLabel}, ResourceMap::MainTheme,
+                                          style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, address(ResourceMap::ButtonClick), {ResourceMap::Brunvik_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterInitialsSprite(catalogue, address(ResourceMap::Sprite), {ResourceMap::Brunvik_SpritesLabel}, ResourceMap::Sprite, "B",
+                                              style.Color);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Brunvik_ScenesLabel}, &BuildScene);
 }
 

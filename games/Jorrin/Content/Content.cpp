@@ -453,25 +453,36 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     catalogue.RegisterTemplate(Address(ResourceMap::Ball), objects, &BuildBall);
     catalogue.RegisterTemplate(Address(ResourceMap::ColorHolder), objects, &BuildColorHolder);
 
+    // The materials, pictures and sounds are made at the first load of their labels, not when the
+    // module registers.
+    using Engine::Assets::AudioClip;
+    using Engine::Assets::Material;
+    using Engine::Ui::Sprite;
     for (const auto& paint : Paints()) {
-        catalogue.Register(Address(paint.Material), materials, MakeMaterial(paint.Material, paint.Value));
-        catalogue.Register(Address(paint.Sprite), sprites, MakeDiscSprite(paint.Sprite, paint.Value));
+        catalogue.RegisterDeferred<Material>(Address(paint.Material), materials, paint.Material,
+                                             [paint] { return MakeMaterial(paint.Material, paint.Value); });
+        catalogue.RegisterDeferred<Sprite>(Address(paint.Sprite), sprites, paint.Sprite, [paint] { return MakeDiscSprite(paint.Sprite, paint.Value); });
     }
-    catalogue.Register(Address(ResourceMap::WhiteIcon), sprites, MakeDiscSprite(ResourceMap::WhiteIcon, Color::White()));
-    catalogue.Register(Address(ResourceMap::WinAwesome), sprites,
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::WinAwesome, "AWESOME", Color::FromBytes(250, 150, 40)));
-    catalogue.Register(Address(ResourceMap::WinCool), sprites,
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::WinCool, "COOL", Color::FromBytes(60, 150, 230)));
-    catalogue.Register(Address(ResourceMap::WinGoodJob), sprites,
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::WinGoodJob, "GOOD JOB", Color::FromBytes(90, 180, 90)));
+    catalogue.RegisterDeferred<Sprite>(Address(ResourceMap::WhiteIcon), sprites, ResourceMap::WhiteIcon,
+                                       [] { return MakeDiscSprite(ResourceMap::WhiteIcon, Color::White()); });
+    Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::WinAwesome), sprites, ResourceMap::WinAwesome, "AWESOME",
+                                              Color::FromBytes(250, 150, 40));
+    Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::WinCool), sprites, ResourceMap::WinCool, "COOL",
+                                              Color::FromBytes(60, 150, 230));
+    Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::WinGoodJob), sprites, ResourceMap::WinGoodJob, "GOOD JOB",
+                                              Color::FromBytes(90, 180, 90));
 
-    catalogue.Register(Address(ResourceMap::MainTheme), {ResourceMap::Jorrin_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(Address(ResourceMap::ButtonClick), sounds, Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(Address(ResourceMap::WinShow), sounds, Tone(ResourceMap::WinShow, {523.0, 659.0, 784.0, 1047.0}, 0.8, 6.0));
-    catalogue.Register(Address(ResourceMap::JorrinThrowStart), sounds, Tone(ResourceMap::JorrinThrowStart, {660.0}, 0.08, 30.0));
-    catalogue.Register(Address(ResourceMap::JorrinThrowLoop), sounds, Rattle(ResourceMap::JorrinThrowLoop));
-    catalogue.Register(Address(ResourceMap::JorrinThrowStop), sounds, Tone(ResourceMap::JorrinThrowStop, {520.0, 390.0}, 0.12, 25.0));
+    Skeleton::Content::RegisterMelodyClip(catalogue, Address(ResourceMap::MainTheme), {ResourceMap::Jorrin_MusicLabel}, ResourceMap::MainTheme,
+                                          style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, Address(ResourceMap::ButtonClick), sounds, ResourceMap::ButtonClick);
+    catalogue.RegisterDeferred<AudioClip>(Address(ResourceMap::WinShow), sounds, ResourceMap::WinShow,
+                                          [] { return Tone(ResourceMap::WinShow, {523.0, 659.0, 784.0, 1047.0}, 0.8, 6.0); });
+    catalogue.RegisterDeferred<AudioClip>(Address(ResourceMap::JorrinThrowStart), sounds, ResourceMap::JorrinThrowStart,
+                                          [] { return Tone(ResourceMap::JorrinThrowStart, {660.0}, 0.08, 30.0); });
+    catalogue.RegisterDeferred<AudioClip>(Address(ResourceMap::JorrinThrowLoop), sounds, ResourceMap::JorrinThrowLoop,
+                                          [] { return Rattle(ResourceMap::JorrinThrowLoop); });
+    catalogue.RegisterDeferred<AudioClip>(Address(ResourceMap::JorrinThrowStop), sounds, ResourceMap::JorrinThrowStop,
+                                          [] { return Tone(ResourceMap::JorrinThrowStop, {520.0, 390.0}, 0.12, 25.0); });
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ModuleTraits::Id), {ResourceMap::Jorrin_ScenesLabel}, &BuildScene);
 }
 

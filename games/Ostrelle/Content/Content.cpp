@@ -149,12 +149,11 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     });
     catalogue.RegisterTemplate(Address(ResourceMap::WidgetButtonSelector), objects, &BuildBubble);
     catalogue.RegisterTemplate(Address(ResourceMap::ExampleObjectTemplate), objects, &Skeleton::Content::BuildExampleObject);
-    catalogue.Register(Address(ResourceMap::MainTheme), {ResourceMap::Ostrelle_MusicLabel},
-                       Skeleton::Content::MakeMelodyClip(ResourceMap::MainTheme, style.Melody));
-    catalogue.Register(Address(ResourceMap::ButtonClick), {ResourceMap::Ostrelle_SoundsLabel},
-                       Skeleton::Content::MakeClickClip(ResourceMap::ButtonClick));
-    catalogue.Register(Address(ResourceMap::Sprite), {ResourceMap::Ostrelle_SpritesLabel},
-                       Skeleton::Content::MakeInitialsSprite(ResourceMap::Sprite, "O", style.Color));
+    Skeleton::Content::RegisterMelodyClip(catalogue, Address(ResourceMap::MainTheme), {ResourceMap::Ostrelle_MusicLabel}, ResourceMap::MainTheme,
+                                          style.Melody);
+    Skeleton::Content::RegisterClickClip(catalogue, Address(ResourceMap::ButtonClick), {ResourceMap::Ostrelle_SoundsLabel}, ResourceMap::ButtonClick);
+    Skeleton::Content::RegisterInitialsSprite(catalogue, Address(ResourceMap::Sprite), {ResourceMap::Ostrelle_SpritesLabel}, ResourceMap::Sprite, "O",
+                                              style.Color);
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ModuleTraits::Id), {ResourceMap::Ostrelle_ScenesLabel}, &BuildScene);
 }
 

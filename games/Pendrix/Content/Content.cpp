@@ -598,19 +598,24 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     catalogue.RegisterTemplate(Address("DialogPrivacyPolicy"), views, &BuildDialogPrivacyPolicy);
 
     const std::vector<std::string> materials{MaterialsLabel};
-    catalogue.Register(Address("BasketMaterial"), materials, BasketMaterial());
-    catalogue.Register(Address("ItemMaterial"), materials, MakeMaterial("ItemMaterial", Color::White()));
-    catalogue.Register(Address("LunchBoxMaterial"), materials, MakeMaterial("LunchBoxMaterial", Color::White()));
-    catalogue.Register(Address("SlotMaterial"), materials, SlotMaterial());
+    // The materials and sounds are made at the first load of their labels, not when the module
+    // registers; the basket's and the slot's are the ones their templates use.
+    using Engine::Assets::AudioClip;
+    using Engine::Assets::Material;
+    catalogue.RegisterDeferred<Material>(Address("BasketMaterial"), materials, "BasketMaterial", [] { return BasketMaterial(); });
+    catalogue.RegisterDeferred<Material>(Address("ItemMaterial"), materials, "ItemMaterial", [] { return MakeMaterial("ItemMaterial", Color::White()); });
+    catalogue.RegisterDeferred<Material>(Address("LunchBoxMaterial"), materials, "LunchBoxMaterial",
+                                         [] { return MakeMaterial("LunchBoxMaterial", Color::White()); });
+    catalogue.RegisterDeferred<Material>(Address("SlotMaterial"), materials, "SlotMaterial", [] { return SlotMaterial(); });
 
     Skeleton::Content::RegisterMelodyClip(catalogue, Address("MainTheme"), {MusicLabel}, "MainTheme", {0, 4, 7, 9, 7, 4, 5, 2});
     const std::vector<std::string> sounds{SoundsLabel};
-    catalogue.Register(Address("BasketSelect"), sounds, Tone("BasketSelect", {660.0}, 0.12));
-    catalogue.Register(Address("BoxComplete"), sounds, Tone("BoxComplete", {523.0, 659.0, 784.0}, 0.45));
+    catalogue.RegisterDeferred<AudioClip>(Address("BasketSelect"), sounds, "BasketSelect", [] { return Tone("BasketSelect", {660.0}, 0.12); });
+    catalogue.RegisterDeferred<AudioClip>(Address("BoxComplete"), sounds, "BoxComplete", [] { return Tone("BoxComplete", {523.0, 659.0, 784.0}, 0.45); });
     Skeleton::Content::RegisterClickClip(catalogue, Address("ButtonClick"), sounds, "ButtonClick");
-    catalogue.Register(Address("ImpressionShow"), sounds, Tone("ImpressionShow", {784.0, 988.0}, 0.3));
-    catalogue.Register(Address("ItemPlace"), sounds, Tone("ItemPlace", {440.0}, 0.1));
-    catalogue.Register(Address("WinShow"), sounds, Tone("WinShow", {523.0, 659.0, 784.0, 1047.0}, 0.8));
+    catalogue.RegisterDeferred<AudioClip>(Address("ImpressionShow"), sounds, "ImpressionShow", [] { return Tone("ImpressionShow", {784.0, 988.0}, 0.3); });
+    catalogue.RegisterDeferred<AudioClip>(Address("ItemPlace"), sounds, "ItemPlace", [] { return Tone("ItemPlace", {440.0}, 0.1); });
+    catalogue.RegisterDeferred<AudioClip>(Address("WinShow"), sounds, "WinShow", [] { return Tone("WinShow", {523.0, 659.0, 784.0, 1047.0}, 0.8); });
 
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ModuleTraits::Id), {ScenesLabel}, &BuildScene);
 }

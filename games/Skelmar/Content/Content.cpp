@@ -220,8 +220,10 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MatchSuccess), {ResourceMap::Skelmar_SoundsLabel}, ResourceMap::MatchSuccess, {19, 24});
     Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MatchWrong), {ResourceMap::Skelmar_SoundsLabel}, ResourceMap::MatchWrong, {-5, -6});
     const auto& pictures = Generated::WinPictureNames();
+    // Drawn at the first load of the sprites label, not when the module registers.
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        catalogue.Register(address(pictures[i]), {ResourceMap::Skelmar_SpritesLabel}, WinFaceSprite(pictures[i], static_cast<int>(i)));
+        catalogue.RegisterDeferred<Engine::Ui::Sprite>(address(pictures[i]), {ResourceMap::Skelmar_SpritesLabel}, pictures[i],
+                                                       [name = pictures[i], index = static_cast<int>(i)] { return WinFaceSprite(name, index); });
     }
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Skelmar_ScenesLabel}, [](Engine::Scene& scene) {
         auto* camera = Skeleton::Content::BuildSceneCamera(scene);

@@ -395,11 +395,15 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     auto address = [&id](std::string_view name) { return Skeleton::Names::ContentAddress(id, name); };
 
     catalogue.RegisterTemplate(address(ResourceMap::ScreenTessaly), objects, &BuildScreen);
+    // An item's meshes are built with its template at the first load of the objects label, not
+    // when the module registers.
     for (auto& item : ItemTemplates()) {
         const std::string name = item.Name;
-        auto meshes = BuildItemMeshes(item);
-        catalogue.RegisterTemplate(address(name), objects,
-                                   [item = std::move(item), meshes](SceneObject& root) { BuildItem(root, item, meshes); });
+        catalogue.RegisterDeferred<Engine::ObjectTemplate>(address(name), objects, name, [name, item = std::move(item)] {
+            auto meshes = BuildItemMeshes(item);
+            return std::make_shared<const Engine::ObjectTemplate>(
+                name, [item, meshes = std::move(meshes)](SceneObject& root) { BuildItem(root, item, meshes); });
+        });
     }
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Tessaly_ScenesLabel}, &BuildScene);
 }

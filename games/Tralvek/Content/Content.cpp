@@ -458,7 +458,7 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
         {ResourceMap::WinCool, "COOL", Color::FromBytes(80, 170, 240)},       {ResourceMap::WinGoodJob, "GOOD", Color::FromBytes(90, 200, 110)},
     };
     for (const auto& picture : pictures)
-        catalogue.Register(address(picture.Name), sprites, Skeleton::Content::MakeInitialsSprite(picture.Name, picture.Initials, picture.Tint));
+        Skeleton::Content::RegisterInitialsSprite(catalogue, address(picture.Name), sprites, picture.Name, picture.Initials, picture.Tint);
 
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(ResourceMap::Tralvek), {ResourceMap::Tralvek_ScenesLabel}, &BuildScene);
 }

@@ -296,8 +296,11 @@ void RegisterContent(Engine::Assets::AssetCatalogue& catalogue) {
     Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::DialogWinShow), {ResourceMap::Zintra_SoundsLabel}, ResourceMap::DialogWinShow, {12, 16, 19, 24});
     Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MatchSuccess), {ResourceMap::Zintra_SoundsLabel}, ResourceMap::MatchSuccess, {16, 19});
     Skeleton::Content::RegisterMelodyClip(catalogue, address(ResourceMap::MatchWrong), {ResourceMap::Zintra_SoundsLabel}, ResourceMap::MatchWrong, {-2, -4});
-    for (const auto& picture : Pictures())
-        catalogue.Register(address(picture.Name), {ResourceMap::Zintra_SpritesLabel}, PictureSprite(picture));
+    // Drawn at the first load of the sprites label, not when the module registers.
+    for (const auto& picture : Pictures()) {
+        catalogue.RegisterDeferred<Engine::Ui::Sprite>(address(picture.Name), {ResourceMap::Zintra_SpritesLabel}, picture.Name,
+                                                       [picture] { return PictureSprite(picture); });
+    }
     catalogue.RegisterScene(Skeleton::Names::SceneAddress(id), {ResourceMap::Zintra_ScenesLabel}, [](Engine::Scene& scene) {
         auto* camera = Skeleton::Content::BuildSceneCamera(scene);
         auto* holder = SceneObject::CreateIn(scene, Skeleton::Content::SceneProviderObjectName);
