@@ -194,7 +194,9 @@ bool AdvectColorSameSize(const Half* source, const float* velocity, int vw, int 
     // Rows of a multiple of 8 texels keep every pair on 16 bytes when the buffer starts there.
     const bool stream = Aligned16(target);
     alignas(32) int top[8], bottom[8];
-    alignas(32) float wx[8], wy[8];
+    alignas(32) float wy[8];
+    const __m256i pairLanes[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                                  _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
     for (int y = rows.Begin; y < rows.End; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) * invH;
         BlendVelocityRows(velocity, vw, vh, v * static_cast<float>(vh), blended);
@@ -243,19 +245,18 @@ bool AdvectColorSameSize(const Half* source, const float* velocity, int vw, int 
             const __m256i iy1 = _mm256_min_epi32(_mm256_add_epi32(iy, oneI), rowMax);
             _mm256_store_si256(reinterpret_cast<__m256i*>(top), _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(iy, widthI), ix), 2));
             _mm256_store_si256(reinterpret_cast<__m256i*>(bottom), _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(iy1, widthI), ix), 2));
-            _mm256_store_ps(wx, tx);
             _mm256_store_ps(wy, ty);
             for (int j = 0; j < 8; j += 2) {
-                __m128 texel[2];
-                for (int k = 0; k < 2; ++k) {
-                    const __m256 a = LoadPair(source + top[j + k]), b = LoadPair(source + bottom[j + k]);
-                    const __m256 m = _mm256_fmadd_ps(_mm256_sub_ps(b, a), _mm256_broadcast_ss(&wy[j + k]), a);
-                    const __m128 left = _mm256_castps256_ps128(m), right = _mm256_extractf128_ps(m, 1);
-                    const __m128 t = _mm_broadcast_ss(&wx[j + k]);
-                    // left × (1 − t) + right × t: exactly one texel at either end.
-                    texel[k] = _mm_fmadd_ps(right, t, _mm_fnmadd_ps(left, t, left));
-                }
-                const __m256 pair = _mm256_insertf128_ps(_mm256_castps128_ps256(texel[0]), texel[1], 1);
+                // Two texels at once: each blended in y as a pair of neighbours, then both
+                // blended in x together.
+                const __m256 a0 = LoadPair(source + top[j]), b0 = LoadPair(source + bottom[j]);
+                const __m256 a1 = LoadPair(source + top[j + 1]), b1 = LoadPair(source + bottom[j + 1]);
+                const __m256 m0 = _mm256_fmadd_ps(_mm256_sub_ps(b0, a0), _mm256_broadcast_ss(&wy[j]), a0);
+                const __m256 m1 = _mm256_fmadd_ps(_mm256_sub_ps(b1, a1), _mm256_broadcast_ss(&wy[j + 1]), a1);
+                const __m256 left = _mm256_permute2f128_ps(m0, m1, 0x20), right = _mm256_permute2f128_ps(m0, m1, 0x31);
+                const __m256 t = _mm256_permutevar8x32_ps(tx, pairLanes[j / 2]);
+                // left × (1 − t) + right × t: exactly one texel at either end.
+                const __m256 pair = _mm256_fmadd_ps(right, t, _mm256_fnmadd_ps(left, t, left));
                 if (stream) StreamPair(out + static_cast<size_t>(x + j) * 4, pair);
                 else StorePair(out + static_cast<size_t>(x + j) * 4, pair);
             }

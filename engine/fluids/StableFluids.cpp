@@ -234,14 +234,31 @@ void PSetup(const KernelContext& context) {
     const int columns = ColumnsCovered(context, div);
     const float w = static_cast<float>(in.Width), h = static_cast<float>(in.Height);
     const Staggered u = StaggeredOf(in);
+    const size_t dc = static_cast<size_t>(div.Channels), pc = static_cast<size_t>(p.Channels), stride = static_cast<size_t>(in.Width) * 2;
     Jobs::ParallelForRowBands(RowsCovered(context, div), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
+            const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(div.Width);
+            float* d = div.Data + rowStart * dc;
+            float* pressure = p.Data + rowStart * pc;
+            auto general = [&](int x) {
+                d[static_cast<size_t>(x) * dc] = Sanitized((u.U(x + 1, y) - u.U(x, y)) * w + (u.V(x, y + 1) - u.V(x, y)) * h);
+            };
+            // Away from the walls every face is read straight from its texel.
+            const bool inner = y >= 1 && y + 1 < in.Height;
+            const int last = inner ? std::min(columns, in.Width - 1) : 0;
+            if (columns > 0) general(0);
+            if (last > 1) {
+                const float* row = in.Data + static_cast<size_t>(y) * stride;
+                const float* up = row + stride;
+                for (int x = 1; x < last; ++x) {
+                    const size_t at = static_cast<size_t>(x) * 2;
+                    d[static_cast<size_t>(x) * dc] = Sanitized((row[at + 2] - row[at]) * w + (up[at + 1] - row[at + 1]) * h);
+                }
+            }
+            for (int x = std::max(last, 1); x < columns; ++x) general(x);
             for (int x = 0; x < columns; ++x) {
-                float d = (u.U(x + 1, y) - u.U(x, y)) * w + (u.V(x, y + 1) - u.V(x, y)) * h;
-                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(div.Width) + static_cast<size_t>(x);
-                div.Data[at * static_cast<size_t>(div.Channels)] = Sanitized(d);
-                if (div.Channels > 1) div.Data[at * static_cast<size_t>(div.Channels) + 1] = 0.0f;
-                p.Data[at * static_cast<size_t>(p.Channels)] = 0.0f;
+                if (dc > 1) d[static_cast<size_t>(x) * dc + 1] = 0.0f;
+                pressure[static_cast<size_t>(x) * pc] = 0.0f;
             }
         }
     });
