@@ -481,7 +481,11 @@ int ParticleSolver::Impl::EmitOne(ParticleEmitter& emitter, glm::vec3 p, glm::ve
     Smoothing[i] = smoothing;
     RestDensity[i] = restDensity;
     Active[i] = 1;
-    ActiveDirty = true;
+    // A new highest index keeps the active list in order without walking every particle again.
+    if (!ActiveDirty && (ActiveList.empty() || ActiveList.back() < index))
+        ActiveList.push_back(index);
+    else
+        ActiveDirty = true;
     emitter._indices.push_back(index);
     return index;
 }
