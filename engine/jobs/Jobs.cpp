@@ -48,9 +48,15 @@ void Detail::RunBands(int count, RangeBody body) {
         body.Call(body.Context, 0, count);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<int>(0, count, 1),
+    // A few bands a thread, each handed to the worker that swept it the last time (its rows are
+    // still in that worker's cache) unless that worker is kept busy elsewhere, when another one
+    // takes it: a fixed split waits for every preempted worker. One record of who had what per
+    // calling thread.
+    thread_local tbb::affinity_partitioner affinity;
+    const int grain = std::max(1, count / (threads * 4));
+    tbb::parallel_for(tbb::blocked_range<int>(0, count, static_cast<size_t>(grain)),
                       [&body](const tbb::blocked_range<int>& range) { body.Call(body.Context, range.begin(), range.end()); },
-                      tbb::static_partitioner());
+                      affinity);
 }
 
 struct Detail::JobState {

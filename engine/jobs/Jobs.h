@@ -67,10 +67,10 @@ void ParallelForRows(int rowCount, F&& rows) {
                       {&rows, [](void* context, int begin, int end) { (*static_cast<std::remove_reference_t<F>*>(context))(begin, end); }});
 }
 
-// rows(begin, end) over the rows [0, rowCount) in one band per thread, without stealing: a
-// band is handed to the same worker from one call to the next, so a grid swept many times in a
-// row stays in that worker's cache. For short, even sweeps repeated back to back; uneven rows
-// are better served by ParallelForRows.
+// rows(begin, end) over the rows [0, rowCount) in a few bands per thread, each band handed to
+// the same worker from one call to the next where it can be, so a grid swept many times in a row
+// stays in that worker's cache; a worker that is busy elsewhere leaves its bands to the others.
+// For short, even sweeps repeated back to back; uneven rows are better served by ParallelForRows.
 template <class F>
 void ParallelForRowBands(int rowCount, F&& rows) {
     Detail::RunBands(rowCount, {&rows, [](void* context, int begin, int end) { (*static_cast<std::remove_reference_t<F>*>(context))(begin, end); }});
