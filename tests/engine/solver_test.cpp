@@ -232,6 +232,32 @@ TEST_F(SolverTest, SwitchingABodyOffAndOnKeepsItsIndicesAndRestoresItsRestShapeA
     }
 }
 
+TEST_F(SolverTest, ParticlesOfOtherBodiesAndTheFluidDoNotPassThroughABody) {
+    // A body dropped onto a body resting on the floor, and fluid poured onto a resting body: no
+    // particle of what falls may end up inside the body below.
+    for (bool fluid : {false, true}) {
+        Testing::HeadlessWorld world;
+        auto* solver = NewSolver();
+        StaticBox("Floor", {0, -0.5f, 0}, {4, 1, 4});
+        auto* below = NewBody(solver, {0, 0.15f, 0}, 3);
+        std::vector<int> falling;
+        if (fluid) {
+            auto* emitter = NewEmitter(solver, {0, 2, 0});
+            emitter->SetMaxParticles(100);
+            emitter->SetLifespan(100.0f);
+            for (int k = 0; k < 9; ++k) falling.push_back(emitter->EmitParticle({-0.1f + 0.1f * (k % 3), 0.6f, -0.1f + 0.1f * (k / 3)}));
+        } else {
+            falling = NewBody(solver, {0.02f, 0.7f, 0}, 3)->ParticleIndices();
+        }
+        Steps(solver, 60);
+        float closest = 1.0e9f;
+        for (int i : falling)
+            for (int j : below->ParticleIndices()) closest = std::min(closest, Distance(solver->Position(i), solver->Position(j)));
+        // Two radii apart at rest; half of that means one went in.
+        EXPECT_GT(closest, 0.05f) << (fluid ? "fluid" : "a body") << " went into the body below";
+    }
+}
+
 TEST_F(SolverTest, AnExternalForceActsInTheNextStepOnly) {
     SolverSettings settings;
     settings.Gravity = glm::vec3(0.0f);

@@ -57,7 +57,7 @@ struct ParticleSolver::Impl {
         std::vector<int> Ids;
         std::vector<glm::vec3> P, P2, Start, Correction;
         std::vector<glm::vec4> V;
-        std::vector<float> W, R, H, Rest, Lambda, Count2;
+        std::vector<float> W, R, H, Rest, Lambda;
         std::vector<std::uint8_t> Fluid;
         std::vector<int> Body;
         std::vector<std::uint32_t> Filter;

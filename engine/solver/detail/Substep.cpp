@@ -176,7 +176,6 @@ void ParticleSolver::Impl::SortAndGather(float cell, float reach) {
     w.H.resize(size);
     w.Rest.resize(size);
     w.Lambda.resize(size);
-    w.Count2.resize(size);
     w.Fluid.resize(size);
     w.Body.resize(size);
     w.Filter.resize(size);
