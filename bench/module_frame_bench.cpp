@@ -65,9 +65,14 @@ Timings Play(const std::string& gameId, const std::string& scriptName, int frame
     GamehostRegisterCodeModules(modules);
     Engine::Particles::InstallSequencePlayers();
     auto& catalogue = Engine::Assets::AssetCatalogue::Current();
-    App::Runtime::RegisterBuildScenes(catalogue);
-    App::Runtime::RegisterShellWidgetTemplates(catalogue);
-    App::Runtime::RegisterLoginAndLoadingTemplates(catalogue);
+    // The catalogue outlives the worlds: its shell entries are registered once per process.
+    static bool registered = false;
+    if (!registered) {
+        App::Runtime::RegisterBuildScenes(catalogue);
+        App::Runtime::RegisterShellWidgetTemplates(catalogue);
+        App::Runtime::RegisterLoginAndLoadingTemplates(catalogue);
+        registered = true;
+    }
 
     Timings timings;
     std::vector<double> played;

@@ -1,7 +1,10 @@
-// Questions and kills by target among N running tweens, through the manager's index, beside the
-// walk over every tween that answered them before (kept here as the baseline, over the handles).
+// Questions and kills by target among N running tweens, through the manager's index (which
+// below TweenManager::DefaultWalkBelow tweens walks its lists instead), beside the manager made
+// to walk its lists at every size (what answered them before the index), and beside a walk over
+// the handles that compares targets without reading the tweens (kept here as the first baseline).
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/loop/FrameLoop.h"
@@ -31,9 +34,17 @@ struct Running {
     }
 };
 
-template <bool Indexed>
+enum class Answer { Index, ManagerWalk, HandleWalk };
+
+void WalkAlways(bool walk) {
+    if (walk) TweenManager::Current().SetWalkBelow(std::numeric_limits<std::size_t>::max());
+}
+
+template <Answer Kind>
 void IsTweeningQuery(benchmark::State& state) {
+    constexpr bool Indexed = Kind != Answer::HandleWalk;
     Engine::World world;
+    WalkAlways(Kind == Answer::ManagerWalk);
     Running running(static_cast<int>(state.range(0)));
     world.Tick(1.0f / 60.0f);
     int i = 0;
@@ -42,13 +53,16 @@ void IsTweeningQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(Indexed ? IsTweening(&running.Targets[static_cast<size_t>(i)]) : running.WalkedIsTweening(i));
     }
 }
-BENCHMARK(IsTweeningQuery<true>)->Name("IsTweeningQuery/indexed")->RangeMultiplier(10)->Range(10, 10000);
-BENCHMARK(IsTweeningQuery<false>)->Name("IsTweeningQuery/walk")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(IsTweeningQuery<Answer::Index>)->Name("IsTweeningQuery/indexed")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(IsTweeningQuery<Answer::ManagerWalk>)->Name("IsTweeningQuery/manager-walk")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(IsTweeningQuery<Answer::HandleWalk>)->Name("IsTweeningQuery/walk")->RangeMultiplier(10)->Range(10, 10000);
 
 // One target's tween killed and made again, with a frame every N kills so ended ones are dropped.
-template <bool Indexed>
+template <Answer Kind>
 void KillAndRemake(benchmark::State& state) {
+    constexpr bool Indexed = Kind != Answer::HandleWalk;
     Engine::World world;
+    WalkAlways(Kind == Answer::ManagerWalk);
     int count = static_cast<int>(state.range(0));
     Running running(count);
     world.Tick(1.0f / 60.0f);
@@ -66,7 +80,8 @@ void KillAndRemake(benchmark::State& state) {
         if (i == 0) world.Tick(1.0f / 60.0f);
     }
 }
-BENCHMARK(KillAndRemake<true>)->Name("KillAndRemake/indexed")->RangeMultiplier(10)->Range(10, 10000);
-BENCHMARK(KillAndRemake<false>)->Name("KillAndRemake/walk")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(KillAndRemake<Answer::Index>)->Name("KillAndRemake/indexed")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(KillAndRemake<Answer::ManagerWalk>)->Name("KillAndRemake/manager-walk")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(KillAndRemake<Answer::HandleWalk>)->Name("KillAndRemake/walk")->RangeMultiplier(10)->Range(10, 10000);
 
 } // namespace

@@ -26,7 +26,8 @@ UiRect RectTransform::ParentRect() const {
 }
 
 UiRect RectTransform::Rect() const {
-    glm::vec2 size = ParentRect().Size * (_anchorMax - _anchorMin) + _sizeDelta;
+    // Anchors that meet leave the parent's size out: no walk up for it.
+    glm::vec2 size = _anchorMax == _anchorMin ? _sizeDelta : ParentRect().Size * (_anchorMax - _anchorMin) + _sizeDelta;
     return UiRect{-_pivot * size, size};
 }
 
