@@ -66,35 +66,24 @@ struct Staggered {
     }
     // At a point in texel units. Inside the walls the four faces are read straight; near them
     // through the checked reads above.
-    float SampleU(float px, float py) const {
-        const float fx = ClampOrLow(px, 0.0f, static_cast<float>(Width));
-        const float fy = ClampOrLow(py - 0.5f, 0.0f, static_cast<float>(Height - 1));
+    float SampleU(float px, float py) const { return SampleFace<0>(px, py); }
+    float SampleV(float px, float py) const { return SampleFace<1>(px, py); }
+    // Axis 0 reads the x faces (channel 0, staggered half a texel in y), axis 1 the y faces
+    // (channel 1, staggered in x): the same bilinear read with the roles of x and y swapped.
+    template <int Axis>
+    float SampleFace(float px, float py) const {
+        const float fx = ClampOrLow(Axis == 0 ? px : px - 0.5f, 0.0f, static_cast<float>(Axis == 0 ? Width : Width - 1));
+        const float fy = ClampOrLow(Axis == 0 ? py - 0.5f : py, 0.0f, static_cast<float>(Axis == 0 ? Height - 1 : Height));
         const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy); // not negative: truncation is floor
         const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
         float a, b, c, d;
-        if (x0 >= 1 && x0 + 1 < Width && y0 + 1 < Height) {
-            const float* p = Data + (static_cast<size_t>(y0) * static_cast<size_t>(Width) + static_cast<size_t>(x0)) * static_cast<size_t>(Channels);
+        if ((Axis == 0 ? x0 : y0) >= 1 && x0 + 1 < Width && y0 + 1 < Height) {
+            const float* p = Data + (static_cast<size_t>(y0) * static_cast<size_t>(Width) + static_cast<size_t>(x0)) * static_cast<size_t>(Channels) + Axis;
             const size_t right = static_cast<size_t>(Channels), up = static_cast<size_t>(Width) * static_cast<size_t>(Channels);
             a = p[0], b = p[right], c = p[up], d = p[up + right];
         } else {
-            a = U(x0, y0), b = U(x0 + 1, y0), c = U(x0, y0 + 1), d = U(x0 + 1, y0 + 1);
-        }
-        const float top = a + (b - a) * tx;
-        const float bottom = c + (d - c) * tx;
-        return top + (bottom - top) * ty;
-    }
-    float SampleV(float px, float py) const {
-        const float fx = ClampOrLow(px - 0.5f, 0.0f, static_cast<float>(Width - 1));
-        const float fy = ClampOrLow(py, 0.0f, static_cast<float>(Height));
-        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-        const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-        float a, b, c, d;
-        if (y0 >= 1 && y0 + 1 < Height && x0 + 1 < Width) {
-            const float* p = Data + (static_cast<size_t>(y0) * static_cast<size_t>(Width) + static_cast<size_t>(x0)) * static_cast<size_t>(Channels) + 1;
-            const size_t right = static_cast<size_t>(Channels), up = static_cast<size_t>(Width) * static_cast<size_t>(Channels);
-            a = p[0], b = p[right], c = p[up], d = p[up + right];
-        } else {
-            a = V(x0, y0), b = V(x0 + 1, y0), c = V(x0, y0 + 1), d = V(x0 + 1, y0 + 1);
+            const auto face = [this](int x, int y) { return Axis == 0 ? U(x, y) : V(x, y); };
+            a = face(x0, y0), b = face(x0 + 1, y0), c = face(x0, y0 + 1), d = face(x0 + 1, y0 + 1);
         }
         const float top = a + (b - a) * tx;
         const float bottom = c + (d - c) * tx;
