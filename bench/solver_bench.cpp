@@ -87,14 +87,20 @@ BENCHMARK(FluidStep)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A block of particles resting on a floor as one soft body: 500 particles (10 x 5 x 10, about
+// 1,200 cluster entries, whose shape matching runs on the calling thread), and 4,000 (20 x 10 x
+// 20, handed to the workers), on all cores and on one thread.
 void SoftBodyStep(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(1));
+    const int scale = count >= 4000 ? 2 : 1;
+    const int across = 10 * scale, high = 5 * scale;
     World world;
     auto* solver = SceneObject::Create("Solver")->AddComponent<ParticleSolver>();
     auto* floor = SceneObject::Create("Floor");
     floor->GetTransform().SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>(glm::vec3(10, 1, 10));
     std::vector<glm::vec3> points;
-    for (int k = 0; k < 500; ++k) points.push_back(glm::vec3(k % 10, (k / 10) % 5, k / 50) * (2 * Radius));
+    for (int k = 0; k < count; ++k) points.push_back(glm::vec3(k % across, (k / across) % high, k / (across * high)) * (2 * Radius));
     auto* object = SceneObject::Create("Body");
     object->SetActive(false);
     object->GetTransform().SetPosition({0, 0.2f, 0});
@@ -107,8 +113,13 @@ void SoftBodyStep(benchmark::State& state) {
     if (state.range(0) == 1) limit = std::make_unique<Jobs::ThreadLimit>(1);
     for (auto _ : state) solver->Step(Step);
     state.counters["threads"] = state.range(0) == 1 ? 1 : Jobs::MaxThreads();
+    state.counters["cluster_entries"] = static_cast<double>(body->Blueprint()->ClusterMembers.size());
 }
-BENCHMARK(SoftBodyStep)->Arg(0)->Arg(1)->ArgName("one_thread")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SoftBodyStep)
+    ->ArgsProduct({{0, 1}, {500, 4000}})
+    ->ArgNames({"one_thread", "particles"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // ---- neighbour search over moving points -------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtx/norm.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/base/Exceptions.h"
 #include "engine/log/EngineLog.h"
@@ -13,6 +14,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/jobs/Jobs.h"
+#include "engine/solver/detail/Kernels.h"
 #include "engine/solver/detail/SolverImpl.h"
 
 namespace Engine::Solver {
@@ -326,6 +329,127 @@ void SoftBody::UpdateSkin() {
     }
     _skinMesh->SetVertices(std::move(vertices));
     _skinMesh->RecalculateNormals();
+}
+
+// ----------------------------------------------------------------------------------------------
+// Shape matching, the soft bodies' part of the solver's substep.
+
+namespace {
+
+// Below this many cluster entries in all, a pass runs on the calling thread: handing a few
+// thousand entries to the workers costs more than it gains.
+constexpr long long InlineEntries = 4096;
+
+template <class F>
+void RunTasks(int count, int batch, F&& body) {
+    if (batch >= count) {
+        for (int k = 0; k < count; ++k) body(k);
+        return;
+    }
+    Jobs::ParallelFor(count, batch, body);
+}
+
+} // namespace
+
+void ParticleSolver::Impl::PlanShapeMatching() {
+    ClusterTasks.clear();
+    MemberTasks.clear();
+    long long entries = 0;
+    for (auto& held : Bodies) {
+        SoftBody* body = held.Get();
+        if (!body || !body->_inSolver || !body->Blueprint()) continue;
+        const auto& blueprint = *body->Blueprint();
+        const size_t count = body->_indices.size();
+        if (body->ScaledRest().size() != count || body->Weights().size() != count ||
+            body->Clusters().size() + 1 != blueprint.ClusterStarts.size() || body->_entryStarts.size() != count + 1 ||
+            body->_pulls.size() != blueprint.ClusterMembers.size())
+            continue;
+        // What the iterations read of each entry, gathered once: the member's sorted place, its
+        // weight and its rest offset, so the cluster loops read one run of memory per cluster.
+        const auto& rest = body->ScaledRest();
+        const auto& weights = body->Weights();
+        const auto& clusters = body->Clusters();
+        const size_t entryCount = blueprint.ClusterMembers.size();
+        body->_entryAt.resize(entryCount);
+        body->_entryWeight.resize(entryCount);
+        body->_entryOffset.resize(entryCount);
+        body->_memberAt.resize(count);
+        for (size_t m = 0; m < count; ++m) body->_memberAt[m] = SortedOf[static_cast<size_t>(body->_indices[m])];
+        for (size_t c = 0; c < clusters.size(); ++c) {
+            const glm::vec3 restCenter = clusters[c].RestCenter;
+            for (int e = blueprint.ClusterStarts[c]; e < blueprint.ClusterStarts[c + 1]; ++e) {
+                const auto entry = static_cast<size_t>(e);
+                const auto member = static_cast<size_t>(blueprint.ClusterMembers[entry]);
+                body->_entryAt[entry] = body->_memberAt[member];
+                body->_entryWeight[entry] = weights[member];
+                body->_entryOffset[entry] = rest[member] - restCenter;
+            }
+        }
+        for (int c = 0; c < static_cast<int>(clusters.size()); ++c) ClusterTasks.push_back({body, c});
+        for (int m = 0; m < static_cast<int>(count); ++m) MemberTasks.push_back({body, m});
+        entries += static_cast<long long>(entryCount);
+    }
+    const int clusterCount = static_cast<int>(ClusterTasks.size());
+    const int memberCount = static_cast<int>(MemberTasks.size());
+    if (Jobs::MaxThreads() <= 1 || entries <= InlineEntries) {
+        ClusterBatch = std::max(clusterCount, 1);
+        MemberBatch = std::max(memberCount, 1);
+        return;
+    }
+    // A cluster costs about its members; a batch of either loop should be worth handing out.
+    ClusterBatch = clusterCount > 0 ? static_cast<int>(std::max<long long>(1, 512 * clusterCount / std::max<long long>(entries, 1))) : 1;
+    MemberBatch = 1024;
+}
+
+// Every cluster fits its rotation and pulls its members toward their goals; then each particle
+// takes the mean of its clusters' pulls, summed in cluster order. The same sums in the same order
+// whether the loops run inline or on the workers.
+void ParticleSolver::Impl::SolveShapeMatching() {
+    glm::vec3* positions = Work.P.data();
+    const float* inverseMasses = Work.W.data();
+    RunTasks(static_cast<int>(ClusterTasks.size()), ClusterBatch, [&](int task) {
+        SoftBody* body = ClusterTasks[static_cast<size_t>(task)].Body;
+        const auto c = static_cast<size_t>(ClusterTasks[static_cast<size_t>(task)].Cluster);
+        const auto& blueprint = *body->Blueprint();
+        auto& cluster = body->Clusters()[c];
+        const int first = blueprint.ClusterStarts[c], last = blueprint.ClusterStarts[c + 1];
+        glm::vec4* pulls = body->_pulls.data();
+        if (!(cluster.TotalWeight > 0.0f)) {
+            for (int e = first; e < last; ++e) pulls[e] = glm::vec4(0.0f);
+            return;
+        }
+        const int* at = body->_entryAt.data();
+        const float* weight = body->_entryWeight.data();
+        const glm::vec3* offset = body->_entryOffset.data();
+        glm::vec3 center(0.0f);
+        for (int e = first; e < last; ++e) center += weight[e] * positions[at[e]];
+        center /= cluster.TotalWeight;
+        glm::mat3 moment(0.0f);
+        for (int e = first; e < last; ++e) moment += weight[e] * glm::outerProduct(positions[at[e]] - center, offset[e]);
+        cluster.Rotation = Detail::ExtractRotation(moment, cluster.Rotation, 2);
+        const glm::mat3 rotation = glm::mat3_cast(cluster.Rotation);
+        const float stiffness = body->Stiffness();
+        for (int e = first; e < last; ++e) {
+            const glm::vec3 goal = center + rotation * offset[e];
+            pulls[e] = glm::vec4((goal - positions[at[e]]) * stiffness, 1.0f);
+        }
+    });
+    RunTasks(static_cast<int>(MemberTasks.size()), MemberBatch, [&](int task) {
+        SoftBody* body = MemberTasks[static_cast<size_t>(task)].Body;
+        const auto m = static_cast<size_t>(MemberTasks[static_cast<size_t>(task)].Member);
+        const auto i = static_cast<size_t>(body->_memberAt[m]);
+        const glm::vec4* pulls = body->_pulls.data();
+        const int* entries = body->_entries.data();
+        glm::vec3 correction(0.0f);
+        float clusters = 0.0f;
+        for (int k = body->_entryStarts[m]; k < body->_entryStarts[m + 1]; ++k) {
+            const glm::vec4& pull = pulls[entries[k]];
+            if (pull.w == 0.0f) continue;
+            correction += glm::vec3(pull);
+            clusters += 1.0f;
+        }
+        if (inverseMasses[i] > 0.0f && clusters > 0.0f) positions[i] += correction / clusters;
+    });
 }
 
 } // namespace Engine::Solver

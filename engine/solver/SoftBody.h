@@ -110,6 +110,12 @@ private:
     // its cluster in the current iteration.
     std::vector<int> _entryStarts, _entries;
     std::vector<glm::vec4> _pulls;
+    // The shape matching's view of the current substep, made once before its iterations: per
+    // cluster entry, the member's place in the solver's sorted copy, its weight and its rest offset
+    // from the cluster's rest centre; per member, its place.
+    std::vector<int> _entryAt, _memberAt;
+    std::vector<float> _entryWeight;
+    std::vector<glm::vec3> _entryOffset;
 
     // Skin: up to four clusters per vertex.
     std::shared_ptr<Render::Mesh> _skinMesh;

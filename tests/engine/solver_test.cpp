@@ -570,6 +570,53 @@ TEST(SolverDeterminism, AStepIsTheSameOnOneThreadAndOnAll) {
     ASSERT_EQ(parallel, serial);
 }
 
+namespace {
+
+// Two soft bodies falling onto a floor and onto each other: a small one, whose shape matching
+// runs on the calling thread, and one of 4,096 particles (about 10,000 cluster entries), whose
+// clusters and members are handed to the workers when there are any.
+std::vector<glm::vec4> RunBodies() {
+    Testing::HeadlessWorld world;
+    auto* solver = SceneObject::Create("Solver")->AddComponent<ParticleSolver>();
+    auto* floor = SceneObject::Create("Floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>(glm::vec3(4, 1, 4));
+    auto body = [&](glm::vec3 position, int side) {
+        auto* object = SceneObject::Create("Body");
+        object->SetActive(false);
+        object->GetTransform().SetPosition(position);
+        object->GetTransform().SetRotation(glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 2, 0))));
+        auto* soft = object->AddComponent<SoftBody>();
+        soft->SetSolver(solver);
+        std::vector<glm::vec3> points;
+        for (int k = 0; k < side * side * side; ++k) points.push_back(glm::vec3(k % side, (k / side) % side, k / (side * side)) * 0.1f);
+        soft->SetBlueprint(SoftBodyBlueprint::FromCluster(points, 0.05f));
+        object->SetActive(true);
+    };
+    body({-0.8f, 0.1f, -0.8f}, 16);
+    body({0.2f, 1.9f, 0.1f}, 4);
+    for (int k = 0; k < 12; ++k) solver->Step(Step, 2);
+    std::vector<glm::vec4> state;
+    for (int i = 0; i < solver->ParticleCount(); ++i) {
+        state.push_back(solver->Position(i));
+        state.push_back(solver->Velocity(i));
+    }
+    return state;
+}
+
+} // namespace
+
+TEST(SolverDeterminism, SoftBodiesStepTheSameOnOneThreadAndOnAll) {
+    auto parallel = RunBodies();
+    std::vector<glm::vec4> serial;
+    {
+        Jobs::ThreadLimit one(1);
+        serial = RunBodies();
+    }
+    ASSERT_EQ(parallel.size(), 2u * (4096 + 64));
+    for (size_t k = 0; k < parallel.size(); ++k) ASSERT_EQ(parallel[k], serial[k]) << "entry " << k;
+}
+
 TEST_F(SolverTest, ParticlesLandOnEveryKindOfPhysicsColliderAndStayOutsideIt) {
     enum class Kind { Box, Sphere, Capsule, Mesh };
     for (Kind kind : {Kind::Box, Kind::Sphere, Kind::Capsule, Kind::Mesh}) {
