@@ -1,8 +1,8 @@
 // A pointer's ray cast over a canvas of N graphics, three levels below the canvas, one of them
-// under the point: the engine's cast beside two passes written out here as baselines, every
-// active object visited with the rectangle tested first (the engine's own way today), and the
-// pass before it, where every graphic's canvas, raycaster and group were found by walking up
-// before its rectangle was tested.
+// under the point: the engine's cast over the graphics listed as ray targets beside the two passes
+// before it, written out here as baselines: every active object visited with the rectangle tested
+// first, and before that every graphic's canvas, raycaster and group found by walking up before
+// its rectangle was tested.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,8 +57,8 @@ int WalkedHits(glm::vec2 point) {
     return hits;
 }
 
-// Every active object visited and its graphics looked at, the rectangle tested first: what the
-// engine's cast does today, kept here as written so a change to the engine's cast shows beside it.
+// Every active object visited and its graphics looked at, the rectangle tested first: the pass
+// before the listed ray targets.
 int VisitedHits(glm::vec2 point) {
     int hits = 0;
     for (auto* object : SceneManager::Current().AllObjects(false)) {
@@ -82,11 +82,11 @@ int VisitedHits(glm::vec2 point) {
     return hits;
 }
 
-enum class Cast { Engine, Visited, Walked };
+enum class Cast { Listed, Visited, Walked };
 
 template <Cast Kind>
 int Hits(glm::vec2 point) {
-    if constexpr (Kind == Cast::Engine) return static_cast<int>(GraphicRaycaster::RaycastAll(point).size());
+    if constexpr (Kind == Cast::Listed) return static_cast<int>(GraphicRaycaster::RaycastAll(point).size());
     else if constexpr (Kind == Cast::Visited) return VisitedHits(point);
     else return WalkedHits(point);
 }
@@ -110,7 +110,7 @@ void CastOverGraphics(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Hits<Kind>({5.0f, 5.0f}));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(CastOverGraphics<Cast::Engine>)->Name("CastOverGraphics/engine")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(CastOverGraphics<Cast::Listed>)->Name("CastOverGraphics/listed-targets")->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(CastOverGraphics<Cast::Visited>)->Name("CastOverGraphics/visit-objects")->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(CastOverGraphics<Cast::Walked>)->Name("CastOverGraphics/walk-first")->RangeMultiplier(10)->Range(10, 10000);
 
@@ -139,7 +139,7 @@ void CastAmongOtherGraphics(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Hits<Kind>({5.0f, 5.0f}));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(CastAmongOtherGraphics<Cast::Engine>)->Name("CastAmongOtherGraphics/engine")->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(CastAmongOtherGraphics<Cast::Listed>)->Name("CastAmongOtherGraphics/listed-targets")->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(CastAmongOtherGraphics<Cast::Visited>)->Name("CastAmongOtherGraphics/visit-objects")->RangeMultiplier(10)->Range(10, 10000);
 
 } // namespace

@@ -10,7 +10,34 @@ namespace Engine::Ui {
 
 namespace {
 float ClampUnit(float value) { return value >= 0.0f ? std::min(value, 1.0f) : 0.0f; } // NaN gives 0
+
+std::vector<Graphic*>& Listed() {
+    static auto* listed = new std::vector<Graphic*>();
+    return *listed;
+}
 } // namespace
+
+const std::vector<Graphic*>& Graphic::ListedRaycastTargets() { return Listed(); }
+
+void Graphic::SetRaycastTarget(bool raycastTarget) {
+    _raycastTarget = raycastTarget;
+    if (IsActiveAndEnabled()) List(raycastTarget);
+}
+
+void Graphic::List(bool listed) {
+    auto& all = Listed();
+    if (listed == (_listedAt != NotListed)) return;
+    if (listed) {
+        _listedAt = all.size();
+        all.push_back(this);
+        return;
+    }
+    // The last one takes the place of the one leaving.
+    all[_listedAt] = all.back();
+    all[_listedAt]->_listedAt = _listedAt;
+    all.pop_back();
+    _listedAt = NotListed;
+}
 
 Canvas* Graphic::GetCanvas() const { return CanvasOf(GetSceneObject()); }
 

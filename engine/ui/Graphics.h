@@ -2,8 +2,10 @@
 // What a canvas draws: graphics with a colour that can take pointer rays, images, texts, and
 // canvas groups that fade or block whole subtrees. Nothing is drawn here; the window backend
 // reads this model, and tests inspect it.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -23,7 +25,11 @@ public:
     void SetColor(Engine::Color color) { _color = color; }
     // Whether pointer rays stop at this graphic (and so whether it can be clicked or block clicks).
     bool RaycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool raycastTarget) { _raycastTarget = raycastTarget; }
+    void SetRaycastTarget(bool raycastTarget);
+    // The graphics that are ray targets, active and enabled, of every world, in no order: all that
+    // a pointer's ray cast looks at, so inactive subtrees and graphics that are no target cost it
+    // nothing.
+    static const std::vector<Graphic*>& ListedRaycastTargets();
 
     RectTransform& Rect() const { return MakeUiObject(GetSceneObject()); }
     // The nearest enabled canvas at or above the graphic; a graphic outside every canvas is not drawn.
@@ -36,10 +42,18 @@ public:
     virtual bool IsRaycastLocationValid(glm::vec2 localPoint) const;
 
     void OnCreate() override { MakeUiObject(GetSceneObject()); }
+    // A kind of graphic that overrides these calls them too, or it is never hit.
+    void OnEnable() override { List(_raycastTarget); }
+    void OnDisable() override { List(false); }
+    ~Graphic() override { List(false); }
 
 private:
+    static constexpr std::size_t NotListed = ~std::size_t{0};
+    void List(bool listed);
+
     Engine::Color _color = Engine::Color::White();
     bool _raycastTarget = true;
+    std::size_t _listedAt = NotListed;
 };
 
 class Image : public Graphic {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -1118,6 +1120,69 @@ TEST_F(UiTest, ACastSkipsAnInactiveBranchAndSeesItAgainOnceActive) {
     // Moving the branch moves where its leaf is hit, through the cached world poses.
     RectOf(*branch).SetAnchoredPosition({200, 0});
     EXPECT_EQ(HitNames({210, 10}), std::vector<std::string>{"leaf"});
+}
+
+// The cast looks only at the graphics listed as ray targets; the walk over every active object in
+// drawing order is its oracle. Random switches, moves, additions and removals over a tree of
+// full-screen images must leave the two agreeing on every hit and its order.
+TEST_F(UiTest, TheListedRayTargetsAgreeWithAWalkOverEveryActiveObject) {
+    auto* canvas = MakeCanvas("canvas");
+    std::mt19937 random(20261228);
+    auto pick = [&random](auto& items) { return items[std::uniform_int_distribution<size_t>(0, items.size() - 1)(random)]; };
+    std::vector<SceneObject*> objects{canvas};
+    for (int i = 0; i < 60; ++i) {
+        auto* object = CreateUiObject("o" + std::to_string(i), pick(objects));
+        RectOf(*object).Stretch();
+        if (i % 3 != 0) object->AddComponent<Image>();
+        objects.push_back(object);
+    }
+    // Topmost first: the objects in reverse drawing order, each object's graphics in their own order.
+    auto walked = [] {
+        std::vector<std::vector<const Graphic*>> byObject;
+        for (auto* object : SceneManager::Current().AllObjects(false)) {
+            if (object->IsDestroyRequested()) continue;
+            byObject.emplace_back();
+            for (auto* graphic : object->GetComponents<Graphic>()) {
+                if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget()) byObject.back().push_back(graphic);
+            }
+        }
+        std::vector<const Graphic*> hits;
+        for (auto it = byObject.rbegin(); it != byObject.rend(); ++it) hits.insert(hits.end(), it->begin(), it->end());
+        return hits;
+    };
+    auto cast = [] {
+        std::vector<const Graphic*> hits;
+        for (const auto& hit : GraphicRaycaster::RaycastAll({400, 300})) hits.push_back(hit.HitGraphic);
+        return hits;
+    };
+    for (int round = 0; round < 300; ++round) {
+        auto* object = pick(objects);
+        auto graphics = object->GetComponents<Graphic>();
+        switch (std::uniform_int_distribution<int>(0, 7)(random)) {
+        case 0: if (object != canvas) object->SetActive(!object->ActiveSelf()); break;
+        case 1: if (!graphics.empty()) { auto* g = pick(graphics); g->SetEnabled(!g->Enabled()); } break;
+        case 2: if (!graphics.empty()) { auto* g = pick(graphics); g->SetRaycastTarget(!g->RaycastTarget()); } break;
+        case 3: if (object != canvas) object->GetTransform().SetSiblingIndex(std::uniform_int_distribution<int>(0, 3)(random)); break;
+        case 4: {
+            auto* parent = pick(objects);
+            bool below = false;
+            for (auto* node = parent; node; node = node->Parent()) below = below || node == object;
+            if (object != canvas && !below) object->GetTransform().SetParent(&parent->GetTransform(), false);
+            break;
+        }
+        case 5: object->AddComponent<Image>(); break;
+        case 6: if (!graphics.empty()) DestroyImmediate(pick(graphics)); break;
+        case 7:
+            if (object != canvas && object->ChildCount() == 0) {
+                std::erase(objects, object);
+                if (round % 2) DestroyImmediate(object);
+                else Destroy(object); // asked for, gone at the end of the frame: no longer hit
+            }
+            break;
+        }
+        ASSERT_EQ(cast(), walked()) << "round " << round;
+        if (round % 10 == 9) World.Tick();
+    }
 }
 
 } // namespace
