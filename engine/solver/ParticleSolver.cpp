@@ -751,7 +751,7 @@ void ParticleSolver::Substep(float stepTime, float dt, int substepsLeft) {
     ++s.SubstepsInStep;
     s.RunSubstep(dt);
     int refused = 0;
-    s.FinishSubstep(dt, refused);
+    s.FinishSubstep(refused);
     if (refused > 0 && !s.WarnedNotFinite) {
         s.WarnedNotFinite = true;
         EngineLog::Warning("Particle solver '" + Name() + "': " + std::to_string(refused) +

@@ -13,6 +13,7 @@
 
 #include "engine/solver/ParticleSolver.h"
 #include "engine/solver/detail/Grid.h"
+#include "engine/solver/detail/PairKernels.h"
 #include "engine/solver/detail/Shapes.h"
 
 namespace Engine::Render {
@@ -69,14 +70,14 @@ struct ParticleSolver::Impl {
         std::vector<int> PairStarts, PairShapes;
     } Work;
     std::vector<int> SortedOf;
-    static constexpr int MaxNeighbours = 64;
+    static constexpr int MaxNeighbours = Detail::PairKernels::ListStride;
     Detail::HashGrid Grid;
     // Per chunk of a loop, kept from step to step so that a step allocates nothing once grown.
     struct ChunkScratch {
+        // The sorted entries of a cell's 27 cells, padded to blocks of eight.
         std::vector<int> Candidates;
         std::vector<float> X, Y, Z, Radius;
         std::vector<int> FluidOf, BodyOf;
-        std::vector<std::uint8_t> Kind;
         std::vector<int> Others;
         std::vector<SolverContact> Contacts;
         long long Work = 0;
@@ -167,12 +168,14 @@ struct ParticleSolver::Impl {
     void PlanShapeMatching();
     void SolveShapeMatching();
     void ComputeLambdas();
-    void Relax();
-    void FinishSubstep(float dt, int& refused);
+    void Relax(bool last, float dt);
+    void FinishSubstep(int& refused);
     void KillExpired(float stepTime);
     void ReportContacts();
     int Threads = 1;
     bool WorkValid = false;
+    // Particles of the substep whose values stopped being finite.
+    int Refused = 0;
 };
 
 } // namespace Engine::Solver

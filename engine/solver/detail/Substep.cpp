@@ -17,16 +17,82 @@
 #include "engine/solver/SoftBody.h"
 #include "engine/solver/detail/Jobs.h"
 #include "engine/solver/detail/Kernels.h"
+#include "engine/solver/detail/PairKernels.h"
 #include "engine/solver/detail/SolverImpl.h"
 
 namespace Engine::Solver {
 
 using Detail::Chunking;
 using Detail::ForChunks;
-using Detail::Kernel;
 using Detail::Shape;
 
 namespace {
+
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float) && sizeof(glm::vec4) == 4 * sizeof(float),
+              "the pair loops read the working copy as plain floats");
+
+// The build of the pair loops this processor runs.
+struct Kernels {
+    decltype(&Detail::PairKernels::Portable::Lambdas) Lambdas;
+    decltype(&Detail::PairKernels::Portable::DensityMoves) DensityMoves;
+    decltype(&Detail::PairKernels::Portable::Viscosity) Viscosity;
+    decltype(&Detail::PairKernels::Portable::PickNeighbours) PickNeighbours;
+};
+
+Kernels ChooseKernels() {
+    namespace K = Detail::PairKernels;
+    if (K::UseWide()) return {K::Wide::Lambdas, K::Wide::DensityMoves, K::Wide::Viscosity, K::Wide::PickNeighbours};
+    return {K::Portable::Lambdas, K::Portable::DensityMoves, K::Portable::Viscosity, K::Portable::PickNeighbours};
+}
+
+template <class Work>
+Detail::PairKernels::FluidView FluidViewOf(const Work& w) {
+    Detail::PairKernels::FluidView view;
+    view.P = reinterpret_cast<const float*>(w.P.data());
+    view.V = reinterpret_cast<const float*>(w.V.data());
+    view.Neighbours = w.Neighbours.data();
+    view.FluidCount = w.FluidNeighbours.data();
+    view.Fluid = w.Fluid.data();
+    view.W = w.W.data();
+    view.H = w.H.data();
+    view.Rest = w.Rest.data();
+    view.Lambda = w.Lambda.data();
+    return view;
+}
+
+// How deep p, a sphere of the radius, lies inside the shape, with the way out; false when it
+// does not touch it. The same sums as the signed distance, without the closest point.
+bool Penetration(const Shape& shape, glm::vec3 p, float radius, float& depth, glm::vec3& normal) {
+    float distance;
+    if (shape.Type == Shape::Kind::Box) {
+        const glm::vec3 q = shape.Inverse * (p - shape.Center);
+        const glm::vec3 d = glm::abs(q) - shape.Half;
+        // Farther than the radius along one axis is farther than it altogether.
+        if (d.x >= radius || d.y >= radius || d.z >= radius) return false;
+        glm::vec3 localNormal(0.0f);
+        if (d.x > 0.0f || d.y > 0.0f || d.z > 0.0f) {
+            const glm::vec3 out = q - glm::clamp(q, -shape.Half, shape.Half);
+            const float length = glm::length(out);
+            distance = length;
+            localNormal = length > 1e-12f ? out / length : glm::vec3(0, 1, 0);
+        } else {
+            // Inside: out through the nearest face (lowest axis first on a tie).
+            int axis = 0;
+            if (d.y > d[axis]) axis = 1;
+            if (d.z > d[axis]) axis = 2;
+            distance = d[axis];
+            localNormal[axis] = q[axis] >= 0.0f ? 1.0f : -1.0f;
+        }
+        depth = radius - distance;
+        if (depth <= 0.0f) return false;
+        normal = shape.Rotation * localNormal;
+        return true;
+    }
+    glm::vec3 closest;
+    if (!Detail::SignedDistance(shape, p, radius * 2.0f, distance, normal, closest)) return false;
+    depth = radius - distance;
+    return depth > 0.0f;
+}
 
 bool Finite(glm::vec4 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -149,10 +215,11 @@ void ParticleSolver::Impl::RunSubstep(float dt) {
     WorkValid = true;
 
     PlanShapeMatching();
+    Refused = 0;
     for (int iteration = 0; iteration < settings.Iterations; ++iteration) {
         if (!ClusterTasks.empty()) SolveShapeMatching();
         if (all.AnyFluid) ComputeLambdas();
-        Relax();
+        Relax(iteration + 1 == settings.Iterations, dt);
         std::swap(Work.P, Work.P2);
     }
 }
@@ -245,6 +312,7 @@ void ParticleSolver::Impl::BuildNeighbours() {
     }
     const Chunking chunks = Chunking::ForWork(n, searched * 256 + n, Threads);
     if (Scratch.size() < static_cast<size_t>(chunks.Count)) Scratch.resize(static_cast<size_t>(chunks.Count));
+    const Kernels kernels = ChooseKernels();
     ForChunks(chunks, [&](int chunk, int begin, int end) {
         auto& scratch = Scratch[static_cast<size_t>(chunk)];
         long long listed = 0;
@@ -253,7 +321,7 @@ void ParticleSolver::Impl::BuildNeighbours() {
         others.resize(MaxNeighbours);
         Detail::CellCoord current{};
         bool haveCell = false;
-        int candidateCount = 0;
+        Detail::PairKernels::CandidateView view;
         // Swept, so a fast particle stops at a surface instead of passing through it.
         auto Sweep = [&](size_t e, glm::vec3 q) {
             if (w.W[e] > 0.0f)
@@ -266,10 +334,7 @@ void ParticleSolver::Impl::BuildNeighbours() {
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
             const glm::vec3 p = w.P[e];
-            const int fluid = w.Fluid[e] != 0 ? 1 : 0;
             const int body = w.Body[e];
-            const float ri = w.R[e];
-            const float h2 = w.H[e] * w.H[e];
             if (body >= 0 && Isolated[static_cast<size_t>(body)]) {
                 w.FluidNeighbours[e] = 0;
                 w.OtherNeighbours[e] = 0;
@@ -282,66 +347,54 @@ void ParticleSolver::Impl::BuildNeighbours() {
                 haveCell = true;
                 candidates.clear();
                 Grid.ForNeighbourCells(cell, [&](int t) { candidates.push_back(t); });
-                candidateCount = static_cast<int>(candidates.size());
-                scratch.X.resize(candidates.size());
-                scratch.Y.resize(candidates.size());
-                scratch.Z.resize(candidates.size());
-                scratch.Radius.resize(candidates.size());
-                scratch.FluidOf.resize(candidates.size());
-                scratch.BodyOf.resize(candidates.size());
-                scratch.Kind.assign((candidates.size() + 7) / 8 * 8, 0);
-                for (int c = 0; c < candidateCount; ++c) {
-                    auto t = static_cast<size_t>(candidates[static_cast<size_t>(c)]);
-                    scratch.X[static_cast<size_t>(c)] = w.P[t].x;
-                    scratch.Y[static_cast<size_t>(c)] = w.P[t].y;
-                    scratch.Z[static_cast<size_t>(c)] = w.P[t].z;
-                    scratch.Radius[static_cast<size_t>(c)] = w.R[t];
-                    scratch.FluidOf[static_cast<size_t>(c)] = w.Fluid[t];
-                    scratch.BodyOf[static_cast<size_t>(c)] = w.Body[t];
+                const size_t count = candidates.size();
+                // Padded to whole blocks of eight with candidates infinitely far away.
+                const size_t padded = (count + 7) / 8 * 8;
+                scratch.X.resize(padded);
+                scratch.Y.resize(padded);
+                scratch.Z.resize(padded);
+                scratch.Radius.resize(padded);
+                scratch.FluidOf.resize(padded);
+                scratch.BodyOf.resize(padded);
+                candidates.resize(padded, -1);
+                for (size_t c = 0; c < padded; ++c) {
+                    if (c >= count) {
+                        scratch.X[c] = scratch.Y[c] = scratch.Z[c] = INFINITY;
+                        scratch.Radius[c] = 0.0f;
+                        scratch.FluidOf[c] = 0;
+                        scratch.BodyOf[c] = -1;
+                        continue;
+                    }
+                    auto t = static_cast<size_t>(candidates[c]);
+                    scratch.X[c] = w.P[t].x;
+                    scratch.Y[c] = w.P[t].y;
+                    scratch.Z[c] = w.P[t].z;
+                    scratch.Radius[c] = w.R[t];
+                    scratch.FluidOf[c] = w.Fluid[t] ? -1 : 0;
+                    scratch.BodyOf[c] = w.Body[t];
                 }
+                view.X = scratch.X.data();
+                view.Y = scratch.Y.data();
+                view.Z = scratch.Z.data();
+                view.Radius = scratch.Radius.data();
+                view.Fluid = scratch.FluidOf.data();
+                view.Body = scratch.BodyOf.data();
+                view.Sorted = candidates.data();
+                view.Count = static_cast<int>(padded);
             }
-            // Every candidate's test side by side; 1 takes it as a fluid neighbour, 2 as one to
-            // collide with. Particles of one body never push each other: their shape holds them apart.
-            {
-                const float* cx = scratch.X.data();
-                const float* cy = scratch.Y.data();
-                const float* cz = scratch.Z.data();
-                const float* cr = scratch.Radius.data();
-                const int* cf = scratch.FluidOf.data();
-                const int* cb = scratch.BodyOf.data();
-                const int* ct = candidates.data();
-                std::uint8_t* kind = scratch.Kind.data();
-                for (int c = 0; c < candidateCount; ++c) {
-                    const float ddx = cx[c] - p.x, ddy = cy[c] - p.y, ddz = cz[c] - p.z;
-                    const float d2 = ddx * ddx + ddy * ddy + ddz * ddz;
-                    const float reachBoth = 1.1f * (ri + cr[c]);
-                    const int both = fluid & cf[c];
-                    const int sameBody = static_cast<int>(body >= 0) & static_cast<int>(body == cb[c]);
-                    const int asFluid = both & static_cast<int>(d2 < h2);
-                    const int asOther = (1 - both) & (1 - sameBody) & static_cast<int>(d2 < reachBoth * reachBoth);
-                    kind[c] = static_cast<std::uint8_t>(static_cast<int>(ct[c] != s) * (asFluid | (asOther << 1)));
-                }
-            }
-            // Most candidates are too far: the kinds are read eight at a time and only the
-            // accepted ones visited, in order, until the list is full.
+            Detail::PairKernels::Seeker seeker;
+            seeker.X = p.x;
+            seeker.Y = p.y;
+            seeker.Z = p.z;
+            seeker.Radius = w.R[e];
+            seeker.H2 = w.H[e] * w.H[e];
+            seeker.Fluid = w.Fluid[e] ? -1 : 0;
+            seeker.Body = body;
+            seeker.Sorted = s;
             int* list = &w.Neighbours[e * MaxNeighbours];
             int fluidCount = 0, otherCount = 0;
-            int* other = others.data();
-            for (int c = 0; c < candidateCount && fluidCount + otherCount < MaxNeighbours; c += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, scratch.Kind.data() + c, sizeof word);
-                while (word != 0 && fluidCount + otherCount < MaxNeighbours) {
-                    const int bit = std::countr_zero(word);
-                    const int at = c + (bit >> 3);
-                    const int t = candidates[static_cast<size_t>(at)];
-                    if (((word >> (bit & ~7)) & 0xFFu) == 1u)
-                        list[fluidCount++] = t;
-                    else
-                        other[otherCount++] = t;
-                    word &= ~(std::uint64_t{0xFFu} << (bit & ~7));
-                }
-            }
-            std::copy(other, other + otherCount, list + fluidCount);
+            kernels.PickNeighbours(view, seeker, MaxNeighbours, list, fluidCount, others.data(), otherCount);
+            std::copy(others.data(), others.data() + otherCount, list + fluidCount);
             w.FluidNeighbours[e] = static_cast<std::uint8_t>(fluidCount);
             w.OtherNeighbours[e] = static_cast<std::uint8_t>(otherCount);
             listed += fluidCount + otherCount;
@@ -362,228 +415,90 @@ void ParticleSolver::Impl::BuildNeighbours() {
 
 void ParticleSolver::Impl::ComputeLambdas() {
     auto& w = Work;
-    Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads), [&](int, int begin, int end) {
-        Kernel cached;
-        alignas(32) float dx[MaxNeighbours], dy[MaxNeighbours], dz[MaxNeighbours];
-        alignas(32) float poly[MaxNeighbours], gx[MaxNeighbours], gy[MaxNeighbours], gz[MaxNeighbours], g2[MaxNeighbours];
-        alignas(32) int state[MaxNeighbours];
-        for (int s = begin; s < end; ++s) {
-            auto e = static_cast<size_t>(s);
-            if (!w.Fluid[e]) continue;
-            const Kernel& kernel = cached.For(w.H[e]);
-            const float rest = w.Rest[e];
-            const glm::vec3 p = w.P[e];
-            const int* list = &w.Neighbours[e * MaxNeighbours];
-            const int count = w.FluidNeighbours[e];
-            for (int m = 0; m < count; ++m) {
-                const glm::vec3& q = w.P[static_cast<size_t>(list[m])];
-                dx[m] = p.x - q.x;
-                dy[m] = p.y - q.y;
-                dz[m] = p.z - q.z;
-            }
-            // Every neighbour's terms side by side (the compiler runs these lanes together); the
-            // sums then take them one by one in list order.
-            const float h = kernel.H, h2 = kernel.H2, poly6 = kernel.Poly6, spiky = kernel.SpikyGradient;
-            for (int m = 0; m < count; ++m) {
-                const float r2 = dx[m] * dx[m] + dy[m] * dy[m] + dz[m] * dz[m];
-                const float q = h2 - r2;
-                poly[m] = poly6 * q * q * q;
-                const float r = std::sqrt(r2);
-                const float f = h - r;
-                const float scale = spiky * f * f / (rest * r);
-                const float x = scale * dx[m], y = scale * dy[m], z = scale * dz[m];
-                gx[m] = x;
-                gy[m] = y;
-                gz[m] = z;
-                g2[m] = x * x + y * y + z * z;
-                state[m] = static_cast<int>(r2 < h2) * (1 + static_cast<int>(r > 1.0e-9f));
-            }
-            float density = poly6 * h2 * h2 * h2;
-            glm::vec3 gradientSum(0.0f);
-            float gradientSquares = 0.0f;
-            for (int m = 0; m < count; ++m) {
-                if (state[m] == 0) continue;
-                density += poly[m];
-                if (state[m] == 2) {
-                    gradientSum.x += gx[m];
-                    gradientSum.y += gy[m];
-                    gradientSum.z += gz[m];
-                    gradientSquares += g2[m];
-                }
-            }
-            // Only compression is resisted: a free surface does not pull particles together.
-            float constraint = std::max(density / rest - 1.0f, 0.0f);
-            float denominator = gradientSquares + glm::dot(gradientSum, gradientSum) +
-                                1.0e-2f * (kernel.SpikyGradient * kernel.SpikyGradient) * kernel.H2 * kernel.H2 / (rest * rest);
-            w.Lambda[e] = constraint > 0.0f ? -constraint / denominator : 0.0f;
-        }
-    });
+    const Kernels kernels = ChooseKernels();
+    const auto view = FluidViewOf(w);
+    Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads),
+                      [&](int, int begin, int end) { kernels.Lambdas(view, begin, end, w.Lambda.data()); });
 }
 
 // Density, particle collisions and then the particle's colliders, from one state into the next.
-void ParticleSolver::Impl::Relax() {
+// The last iteration also takes each particle's velocity from its motion over the substep.
+void ParticleSolver::Impl::Relax(bool last, float dt) {
     auto& w = Work;
-    Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads), [&](int, int begin, int end) {
-        Kernel cached;
-        alignas(32) float dx[MaxNeighbours], dy[MaxNeighbours], dz[MaxNeighbours], lambdas[MaxNeighbours];
-        alignas(32) float tx[MaxNeighbours], ty[MaxNeighbours], tz[MaxNeighbours];
-        alignas(32) int state[MaxNeighbours];
-        for (int s = begin; s < end; ++s) {
-            auto e = static_cast<size_t>(s);
-            glm::vec3 p = w.P[e];
-            const float wi = w.W[e];
-            if (wi <= 0.0f) {
-                w.P2[e] = p;
-                continue;
-            }
-            const bool fluid = w.Fluid[e] != 0;
-            const int* list = &w.Neighbours[e * MaxNeighbours];
-            const int fluidCount = w.FluidNeighbours[e];
-            const int count = fluidCount + w.OtherNeighbours[e];
-            if (fluid) {
-                const Kernel& kernel = cached.For(w.H[e]);
-                const float lambda = w.Lambda[e];
-                for (int m = 0; m < fluidCount; ++m) {
-                    auto j = static_cast<size_t>(list[m]);
-                    const glm::vec3& q = w.P[j];
-                    dx[m] = p.x - q.x;
-                    dy[m] = p.y - q.y;
-                    dz[m] = p.z - q.z;
-                    lambdas[m] = w.Lambda[j];
-                }
-                const float h = kernel.H, h2 = kernel.H2, spiky = kernel.SpikyGradient;
-                for (int m = 0; m < fluidCount; ++m) {
-                    const float r2 = dx[m] * dx[m] + dy[m] * dy[m] + dz[m] * dz[m];
-                    const float r = std::sqrt(r2);
-                    const float f = h - r;
-                    const float scale = (lambda + lambdas[m]) * spiky * f * f / r;
-                    tx[m] = scale * dx[m];
-                    ty[m] = scale * dy[m];
-                    tz[m] = scale * dz[m];
-                    state[m] = static_cast<int>(r2 < h2) & static_cast<int>(r > 1.0e-9f);
-                }
-                glm::vec3 density(0.0f);
-                for (int m = 0; m < fluidCount; ++m) {
-                    if (!state[m]) continue;
-                    density.x -= tx[m];
-                    density.y -= ty[m];
-                    density.z -= tz[m];
-                }
-                p += density / w.Rest[e];
-            }
-            glm::vec3 push(0.0f);
-            int pushes = 0;
-            for (int m = fluidCount; m < count; ++m) {
-                auto j = static_cast<size_t>(list[m]);
-                if (!Filters::Meet(w.Filter[e], w.Filter[j])) continue;
-                glm::vec3 d = w.P[e] - w.P[j];
-                float r2 = glm::dot(d, d);
-                float target = w.R[e] + w.R[j];
-                if (r2 >= target * target) continue;
-                float r = std::sqrt(r2);
-                glm::vec3 direction = r > 1.0e-9f ? d / r : glm::vec3(0.0f, 1.0f, 0.0f);
-                push += direction * ((target - r) * wi / (wi + w.W[j]));
-                ++pushes;
-            }
-            if (pushes > 0) p += push / static_cast<float>(pushes);
-            // The particle's colliders push it out last, so that no other constraint leaves it inside.
-            const float radius = w.R[e];
-            for (int pair = w.PairStarts[e]; pair < w.PairStarts[e + 1]; ++pair) {
-                const Shape& shape = Shapes[static_cast<size_t>(w.PairShapes[static_cast<size_t>(pair)])];
-                float distance;
-                glm::vec3 normal, closest;
-                if (!Detail::SignedDistance(shape, p, radius * 2.0f, distance, normal, closest)) continue;
-                float depth = radius - distance;
-                if (depth <= 0.0f) continue;
-                p += normal * depth;
-                // Friction: part of the motion along the surface since the substep began is taken away.
-                glm::vec3 moved = p - w.Start[e];
-                glm::vec3 tangential = moved - normal * glm::dot(moved, normal);
-                p -= tangential * shape.Friction;
-            }
-            w.P2[e] = p;
-        }
-    });
-}
-
-// Velocities from the motion of the substep, then the fluid's velocities blended a little
-// toward their neighbours' (viscosity), then the results written back to the particles.
-void ParticleSolver::Impl::FinishSubstep(float dt, int& refused) {
-    refused = 0;
-    if (!WorkValid) return;
-    auto& w = Work;
-    const int n = w.Count;
+    const Kernels kernels = ChooseKernels();
+    const auto view = FluidViewOf(w);
     const float inverseDt = 1.0f / dt;
-    const Chunking chunks = Chunking::ForWork(n, NeighbourWork, Threads);
-    const Chunking light(n, Threads, Detail::LightGrain);
     std::atomic<int> broken{0};
-    ForChunks(light, [&](int, int begin, int end) {
-        int local = 0;
+    Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads), [&](int, int begin, int end) {
+        kernels.DensityMoves(view, begin, end, reinterpret_cast<float*>(w.P2.data()));
+        int refused = 0;
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
-            glm::vec3 x = w.P[e];
+            const float wi = w.W[e];
+            if (wi > 0.0f) {
+                glm::vec3 p = w.P2[e];
+                const int* list = &w.Neighbours[e * MaxNeighbours];
+                const int fluidCount = w.FluidNeighbours[e];
+                const int count = fluidCount + w.OtherNeighbours[e];
+                glm::vec3 push(0.0f);
+                int pushes = 0;
+                for (int m = fluidCount; m < count; ++m) {
+                    auto j = static_cast<size_t>(list[m]);
+                    if (!Filters::Meet(w.Filter[e], w.Filter[j])) continue;
+                    glm::vec3 d = w.P[e] - w.P[j];
+                    float r2 = glm::dot(d, d);
+                    float target = w.R[e] + w.R[j];
+                    if (r2 >= target * target) continue;
+                    float r = std::sqrt(r2);
+                    glm::vec3 direction = r > 1.0e-9f ? d / r : glm::vec3(0.0f, 1.0f, 0.0f);
+                    push += direction * ((target - r) * wi / (wi + w.W[j]));
+                    ++pushes;
+                }
+                if (pushes > 0) p += push / static_cast<float>(pushes);
+                // The particle's colliders push it out last, so that no other constraint leaves it inside.
+                const float radius = w.R[e];
+                for (int pair = w.PairStarts[e]; pair < w.PairStarts[e + 1]; ++pair) {
+                    const Shape& shape = Shapes[static_cast<size_t>(w.PairShapes[static_cast<size_t>(pair)])];
+                    float depth;
+                    glm::vec3 normal;
+                    if (!Penetration(shape, p, radius, depth, normal)) continue;
+                    p += normal * depth;
+                    // Friction: part of the motion along the surface since the substep began is taken away.
+                    glm::vec3 moved = p - w.Start[e];
+                    glm::vec3 tangential = moved - normal * glm::dot(moved, normal);
+                    p -= tangential * shape.Friction;
+                }
+                w.P2[e] = p;
+            }
+            if (!last) continue;
+            const glm::vec3 x = w.P2[e];
             if (!Finite(x)) {
                 // A broken value stays with its particle: it keeps its last good place, at rest.
-                ++local;
-                w.P[e] = w.Start[e];
+                ++refused;
+                w.P2[e] = w.Start[e];
                 w.V[e] = glm::vec4(0.0f);
                 continue;
             }
-            if (w.W[e] > 0.0f) w.V[e] = glm::vec4((x - w.Start[e]) * inverseDt, w.V[e].w);
+            if (wi > 0.0f) w.V[e] = glm::vec4((x - w.Start[e]) * inverseDt, w.V[e].w);
         }
-        if (local) broken.fetch_add(local, std::memory_order_relaxed);
+        if (refused) broken.fetch_add(refused, std::memory_order_relaxed);
     });
-    refused = broken.load();
+    if (last) Refused = broken.load();
+}
+
+// The fluid's velocities blended a little toward their neighbours' (viscosity), and the results
+// written back to the particles.
+void ParticleSolver::Impl::FinishSubstep(int& refused) {
+    refused = 0;
+    if (!WorkValid) return;
+    refused = Refused;
+    auto& w = Work;
+    const int n = w.Count;
     const float viscosity = Owner._settings.Viscosity;
-    if (viscosity > 0.0f) {
-        ForChunks(chunks, [&](int, int begin, int end) {
-            alignas(32) float dx[MaxNeighbours], dy[MaxNeighbours], dz[MaxNeighbours];
-            alignas(32) float ux[MaxNeighbours], uy[MaxNeighbours], uz[MaxNeighbours], weight[MaxNeighbours];
-            alignas(32) int state[MaxNeighbours];
-            for (int s = begin; s < end; ++s) {
-                auto e = static_cast<size_t>(s);
-                w.Correction[e] = glm::vec3(0.0f);
-                if (!w.Fluid[e]) continue;
-                const glm::vec3 vi(w.V[e]);
-                const glm::vec3 p = w.P[e];
-                const float h2 = w.H[e] * w.H[e];
-                const int* list = &w.Neighbours[e * MaxNeighbours];
-                const int count = w.FluidNeighbours[e];
-                for (int m = 0; m < count; ++m) {
-                    auto j = static_cast<size_t>(list[m]);
-                    const glm::vec3& q = w.P[j];
-                    const glm::vec4& v = w.V[j];
-                    dx[m] = q.x - p.x;
-                    dy[m] = q.y - p.y;
-                    dz[m] = q.z - p.z;
-                    ux[m] = v.x - vi.x;
-                    uy[m] = v.y - vi.y;
-                    uz[m] = v.z - vi.z;
-                }
-                for (int m = 0; m < count; ++m) {
-                    const float r2 = dx[m] * dx[m] + dy[m] * dy[m] + dz[m] * dz[m];
-                    float q = 1.0f - r2 / h2;
-                    q = q * q * q;
-                    weight[m] = q;
-                    ux[m] *= q;
-                    uy[m] *= q;
-                    uz[m] *= q;
-                    state[m] = static_cast<int>(r2 < h2);
-                }
-                glm::vec3 sum(0.0f);
-                float total = 0.0f;
-                for (int m = 0; m < count; ++m) {
-                    if (!state[m]) continue;
-                    sum.x += ux[m];
-                    sum.y += uy[m];
-                    sum.z += uz[m];
-                    total += weight[m];
-                }
-                if (total > 0.0f) w.Correction[e] = sum / total * viscosity;
-            }
-        });
-    }
-    ForChunks(light, [&](int, int begin, int end) {
+    const Kernels kernels = ChooseKernels();
+    const auto view = FluidViewOf(w);
+    ForChunks(Chunking::ForWork(n, NeighbourWork, Threads), [&](int, int begin, int end) {
+        if (viscosity > 0.0f) kernels.Viscosity(view, begin, end, viscosity, reinterpret_cast<float*>(w.Correction.data()));
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
             auto i = static_cast<size_t>(w.Ids[e]);

@@ -1,0 +1,75 @@
+#pragma once
+// Inside the solver: the loops over neighbour pairs, in two builds of one source
+// (PairKernels.inl), one for processors with 256-bit integer and float vectors, one portable.
+// Both do the same operations in the same order, lane for lane, and sum every neighbour term into
+// eight partial sums joined in one fixed order, so the two builds give the same bits: a seeded
+// run repeats on any machine. Neither build fuses a multiply with an add.
+#include <cstdint>
+
+namespace Engine::Solver::Detail::PairKernels {
+
+// Neighbour lists hold up to this many entries a particle, fluid neighbours first.
+constexpr int ListStride = 64;
+
+// The substep's sorted working copy, as the fluid passes read it.
+struct FluidView {
+    const float* P = nullptr;            // x, y, z of each entry
+    const float* V = nullptr;            // x, y, z, w of each entry
+    const int* Neighbours = nullptr;     // ListStride a entry
+    const std::uint8_t* FluidCount = nullptr;
+    const std::uint8_t* Fluid = nullptr; // 1 for fluid entries
+    const float* W = nullptr;            // inverse masses
+    const float* H = nullptr;            // smoothing lengths
+    const float* Rest = nullptr;         // rest densities
+    const float* Lambda = nullptr;       // the density multipliers of the pass before
+};
+
+// One cell's candidates, side by side, padded to a multiple of eight with entries that are
+// infinitely far away.
+struct CandidateView {
+    const float* X = nullptr;
+    const float* Y = nullptr;
+    const float* Z = nullptr;
+    const float* Radius = nullptr;
+    const int* Fluid = nullptr; // -1 for fluid, 0 otherwise
+    const int* Body = nullptr;  // the owning body, -1 for none
+    const int* Sorted = nullptr;
+    int Count = 0;              // a multiple of eight
+};
+
+// The particle whose neighbours are picked from a cell's candidates.
+struct Seeker {
+    float X = 0.0f, Y = 0.0f, Z = 0.0f;
+    float Radius = 0.0f;
+    float H2 = 0.0f;
+    int Fluid = 0; // -1 for fluid
+    int Body = -1;
+    int Sorted = 0;
+};
+
+#define GAMEHOST_PAIR_KERNEL_DECLARATIONS                                                                                          \
+    /* lambda[e] for the fluid entries of [begin, end): the density constraint's multiplier. */                                 \
+    void Lambdas(const FluidView& view, int begin, int end, float* lambda);                                                     \
+    /* out[e] = P[e] moved by the density term for the fluid entries with weight, P[e] for the rest. */                         \
+    void DensityMoves(const FluidView& view, int begin, int end, float* out);                                                   \
+    /* correction[e] = viscosity × the weighted mean of the fluid neighbours' relative velocities (0 for the rest). */          \
+    void Viscosity(const FluidView& view, int begin, int end, float viscosity, float* correction);                              \
+    /* The seeker's neighbours among the candidates, in candidate order, appended to list (fluid ones) and others until the */  \
+    /* two counts together reach capacity. */                                                                                   \
+    void PickNeighbours(const CandidateView& candidates, const Seeker& seeker, int capacity, int* list, int& fluidCount,         \
+                        int* others, int& otherCount);
+
+namespace Wide {
+GAMEHOST_PAIR_KERNEL_DECLARATIONS
+}
+namespace Portable {
+GAMEHOST_PAIR_KERNEL_DECLARATIONS
+}
+#undef GAMEHOST_PAIR_KERNEL_DECLARATIONS
+
+// Whether this processor runs the wide build; false while a test holds the portable one.
+bool UseWide();
+// The build the solver uses from now on: false keeps it on the portable one (tests compare them).
+void AllowWide(bool allow);
+
+} // namespace Engine::Solver::Detail::PairKernels
