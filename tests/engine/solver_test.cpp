@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/solver/ParticleSolver.h"
 #include "engine/solver/SoftBody.h"
 #include "engine/solver/SolverCollider.h"
+#include "engine/solver/detail/PairKernels.h"
 #include "support/HeadlessWorld.h"
 
 using namespace Engine;
@@ -568,6 +570,62 @@ TEST(SolverDeterminism, AStepIsTheSameOnOneThreadAndOnAll) {
     }
     ASSERT_EQ(parallel.size(), 2600u);
     ASSERT_EQ(parallel, serial);
+}
+
+namespace {
+
+// A clump packed far tighter than rest density (more neighbours than a list holds, and pairs at
+// the same place) bursting apart beside a pool; every particle's state afterwards.
+std::vector<glm::vec4> RunClump() {
+    Testing::HeadlessWorld world;
+    auto* solver = SceneObject::Create("Solver")->AddComponent<ParticleSolver>();
+    auto* floor = SceneObject::Create("Floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>(glm::vec3(3, 1, 3));
+    auto* nozzle = SceneObject::Create("Nozzle");
+    nozzle->SetActive(false);
+    nozzle->AddComponent<EmitterShape>();
+    auto* emitter = nozzle->AddComponent<ParticleEmitter>();
+    emitter->SetSolver(solver);
+    emitter->SetMaxParticles(1000);
+    nozzle->SetActive(true);
+    for (int k = 0; k < 125; ++k) emitter->EmitParticle(glm::vec3(k % 5, (k / 5) % 5, k / 25) * 0.02f + glm::vec3(0, 0.3f, 0));
+    for (int k = 0; k < 10; ++k) emitter->EmitParticle(glm::vec3(0.02f * k, 0.3f, 0.0f));
+    for (int k = 0; k < 400; ++k) emitter->EmitParticle(glm::vec3(k % 10, k / 100, (k / 10) % 10) * 0.1f + glm::vec3(0.3f, 0.05f, 0));
+    std::vector<glm::vec4> state;
+    for (int k = 0; k < 8; ++k) {
+        solver->Step(Step);
+        for (int i = 0; i < solver->ParticleCount(); ++i) {
+            state.push_back(solver->Position(i));
+            state.push_back(solver->Velocity(i));
+        }
+    }
+    return state;
+}
+
+bool SameBits(const std::vector<glm::vec4>& a, const std::vector<glm::vec4>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec4)) == 0;
+}
+
+} // namespace
+
+// A seeded run repeats on a processor without 256-bit vectors: the portable build of the pair
+// loops gives the wide build's bits.
+TEST(SolverDeterminism, TheWideAndThePortablePairLoopsGiveTheSameBits) {
+    namespace Pairs = Engine::Solver::Detail::PairKernels;
+    if (!Pairs::UseWide()) GTEST_SKIP() << "this processor runs only the portable build";
+    const std::vector<std::vector<glm::vec4> (*)()> scenes{RunScene, RunLargePool, RunClump};
+    std::vector<std::vector<glm::vec4>> wide;
+    for (auto scene : scenes) wide.push_back(scene());
+    Pairs::AllowWide(false);
+    struct Restore {
+        ~Restore() { Engine::Solver::Detail::PairKernels::AllowWide(true); }
+    } restore;
+    for (size_t k = 0; k < scenes.size(); ++k) {
+        const auto portable = scenes[k]();
+        EXPECT_GT(portable.size(), 200u);
+        EXPECT_TRUE(SameBits(wide[k], portable)) << "scene " << k;
+    }
 }
 
 namespace {

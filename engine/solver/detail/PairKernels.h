@@ -8,14 +8,16 @@
 
 namespace Engine::Solver::Detail::PairKernels {
 
-// Neighbour lists hold up to this many entries a particle, fluid neighbours first.
+// Neighbour lists hold up to this many entries a particle, fluid and other neighbours together.
 constexpr int ListStride = 64;
 
-// The substep's sorted working copy, as the fluid passes read it.
+// The substep's sorted working copy, as the fluid passes read it. Behind the last entry lies the
+// sentinel, infinitely far away, with a multiplier and a velocity of 0; one more float of padding
+// follows the positions.
 struct FluidView {
     const float* P = nullptr;            // x, y, z of each entry
     const float* V = nullptr;            // x, y, z, w of each entry
-    const int* Neighbours = nullptr;     // ListStride a entry
+    const int* Neighbours = nullptr;     // the fluid neighbours, ListStride a entry, padded with the sentinel to whole blocks of eight
     const std::uint8_t* FluidCount = nullptr;
     const std::uint8_t* Fluid = nullptr; // 1 for fluid entries
     const float* W = nullptr;            // inverse masses
@@ -48,16 +50,18 @@ struct Seeker {
 };
 
 #define GAMEHOST_PAIR_KERNEL_DECLARATIONS                                                                                          \
-    /* lambda[e] for the fluid entries of [begin, end): the density constraint's multiplier. */                                 \
-    void Lambdas(const FluidView& view, int begin, int end, float* lambda);                                                     \
-    /* out[e] = P[e] moved by the density term for the fluid entries with weight, P[e] for the rest. */                         \
-    void DensityMoves(const FluidView& view, int begin, int end, float* out);                                                   \
+    /* lambda[e] for the fluid entries of [begin, end): the density constraint's multiplier; and each pair's gradient */      \
+    /* factor (0 out of reach), laid out as the neighbour lists. */                                                             \
+    void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* factors);                                     \
+    /* out[e] = P[e] moved by the density term for the fluid entries with weight, P[e] for the rest; from the factors */        \
+    /* Lambdas left for the same positions. */                                                                                  \
+    void DensityMoves(const FluidView& view, const float* factors, int begin, int end, float* out);                             \
     /* correction[e] = viscosity × the weighted mean of the fluid neighbours' relative velocities (0 for the rest). */          \
     void Viscosity(const FluidView& view, int begin, int end, float viscosity, float* correction);                              \
     /* The seeker's neighbours among the candidates, in candidate order, appended to list (fluid ones) and others until the */  \
-    /* two counts together reach capacity. */                                                                                   \
-    void PickNeighbours(const CandidateView& candidates, const Seeker& seeker, int capacity, int* list, int& fluidCount,         \
-                        int* others, int& otherCount);
+    /* two counts together reach capacity (a multiple of eight); the fluid list is then padded with the sentinel. */            \
+    void PickNeighbours(const CandidateView& candidates, const Seeker& seeker, int capacity, int sentinel, int* list,           \
+                        int& fluidCount, int* others, int& otherCount);
 
 namespace Wide {
 GAMEHOST_PAIR_KERNEL_DECLARATIONS

@@ -1,29 +1,40 @@
 // The neighbour-pair loops, eight pairs at a time in the compiler's vector types (two halves on
 // processors without 256-bit vectors). Included by two sources, each inside a namespace of its
 // own and built for its own processors; keep it free of library templates and of inline
-// functions from headers, so that the two builds share no code the linker could fold together.
+// functions from headers (the processor's own intrinsics aside), so that the two builds share no
+// code the linker could fold together.
 //
-// Every list is walked in blocks of eight: lanes past the list's end read the entry itself and
-// are masked out. Masked lanes may hold infinities or NaN (a distance of zero), which the
-// selects drop bit for bit. Each pass keeps eight partial sums and joins them in one fixed order.
+// A fluid list is padded to whole blocks of eight with the sentinel entry, which lies infinitely
+// far away: its lanes fail every distance test, and the selects drop whatever infinities or NaN
+// they computed, bit for bit. Each pass keeps eight partial sums and joins them in one fixed order.
 
 namespace {
 
+typedef float F4 __attribute__((vector_size(16)));
 typedef float F8 __attribute__((vector_size(32)));
 typedef int I8 __attribute__((vector_size(32)));
+typedef float F4Unaligned __attribute__((vector_size(16), aligned(4), may_alias));
+typedef float F8Unaligned __attribute__((vector_size(32), aligned(4), may_alias));
+typedef int I8Unaligned __attribute__((vector_size(32), aligned(4), may_alias));
 
 constexpr float Pi = 3.14159265358979323846f;
 
 inline __attribute__((always_inline)) F8 Splat(float value) { return F8{value, value, value, value, value, value, value, value}; }
 inline __attribute__((always_inline)) I8 SplatInt(int value) { return I8{value, value, value, value, value, value, value, value}; }
+inline __attribute__((always_inline)) F8 Load(const float* at) { return *reinterpret_cast<const F8Unaligned*>(at); }
+inline __attribute__((always_inline)) I8 LoadInt(const int* at) { return *reinterpret_cast<const I8Unaligned*>(at); }
 
 // mask ? a : 0, lane by lane, bit for bit.
 inline __attribute__((always_inline)) F8 Keep(I8 mask, F8 a) { return reinterpret_cast<F8>(mask & reinterpret_cast<I8>(a)); }
 
 inline __attribute__((always_inline)) F8 Sqrt(F8 v) {
+#if defined(__AVX__)
+    return reinterpret_cast<F8>(_mm256_sqrt_ps(reinterpret_cast<__m256>(v)));
+#else
     F8 r;
     for (int k = 0; k < 8; ++k) r[k] = __builtin_sqrtf(v[k]);
     return r;
+#endif
 }
 
 // The eight partial sums, always joined the same way.
@@ -33,27 +44,47 @@ inline __attribute__((always_inline)) float Sum(F8 v) {
 }
 
 inline __attribute__((always_inline)) unsigned Bits(I8 mask) {
+#if defined(__AVX__)
+    return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
+#elif defined(__SSE2__)
+    __m128 low, high;
+    __builtin_memcpy(&low, &mask, sizeof low);
+    __builtin_memcpy(&high, reinterpret_cast<const char*>(&mask) + sizeof low, sizeof high);
+    return static_cast<unsigned>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
+#else
     unsigned bits = 0;
     for (int k = 0; k < 8; ++k) bits |= static_cast<unsigned>(mask[k] & 1) << k;
     return bits;
+#endif
 }
 
-// The block's neighbour indices; lanes at or past count take the entry itself.
-inline __attribute__((always_inline)) I8 BlockIndices(const int* list, int block, int count, int self, I8& valid) {
-    const I8 lanes{0, 1, 2, 3, 4, 5, 6, 7};
-    I8 indices;
-    __builtin_memcpy(&indices, list + block, sizeof indices);
-    valid = (lanes + SplatInt(block)) < SplatInt(count);
-    return (indices & valid) | (SplatInt(self) & ~valid);
+// The first three of four floats at each of eight places, as three vectors: each place is read
+// in one load (its fourth float is the next entry's, or padding) and the loads are transposed.
+inline __attribute__((always_inline)) void Gather3(const float* base, int stride, const int* indices, F8& x, F8& y, F8& z) {
+    const F4 a0 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[0]);
+    const F4 a1 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[1]);
+    const F4 a2 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[2]);
+    const F4 a3 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[3]);
+    const F4 a4 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[4]);
+    const F4 a5 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[5]);
+    const F4 a6 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[6]);
+    const F4 a7 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[7]);
+    const F8 r04 = __builtin_shufflevector(a0, a4, 0, 1, 2, 3, 4, 5, 6, 7);
+    const F8 r15 = __builtin_shufflevector(a1, a5, 0, 1, 2, 3, 4, 5, 6, 7);
+    const F8 r26 = __builtin_shufflevector(a2, a6, 0, 1, 2, 3, 4, 5, 6, 7);
+    const F8 r37 = __builtin_shufflevector(a3, a7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const F8 t0 = __builtin_shufflevector(r04, r15, 0, 8, 1, 9, 4, 12, 5, 13);
+    const F8 t1 = __builtin_shufflevector(r04, r15, 2, 10, 3, 11, 6, 14, 7, 15);
+    const F8 t2 = __builtin_shufflevector(r26, r37, 0, 8, 1, 9, 4, 12, 5, 13);
+    const F8 t3 = __builtin_shufflevector(r26, r37, 2, 10, 3, 11, 6, 14, 7, 15);
+    x = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    y = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    z = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
 }
 
-inline __attribute__((always_inline)) void Gather3(const float* base, I8 indices, F8& x, F8& y, F8& z) {
-    for (int k = 0; k < 8; ++k) {
-        const float* q = base + 3 * indices[k];
-        x[k] = q[0];
-        y[k] = q[1];
-        z[k] = q[2];
-    }
+inline __attribute__((always_inline)) F8 Gather(const float* base, const int* indices) {
+    return F8{base[indices[0]], base[indices[1]], base[indices[2]], base[indices[3]],
+              base[indices[4]], base[indices[5]], base[indices[6]], base[indices[7]]};
 }
 
 // The mass-1 kernels' constants for one smoothing length; most particles share one.
@@ -73,37 +104,40 @@ struct Constants {
 
 } // namespace
 
-void Lambdas(const FluidView& view, int begin, int end, float* lambda) {
+void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* factors) {
     Constants kernel;
+    const F8 zero = Splat(0.0f), tiny = Splat(1.0e-9f);
     for (int e = begin; e < end; ++e) {
         if (!view.Fluid[e]) continue;
         kernel.For(view.H[e]);
         const float rest = view.Rest[e];
         const F8 px = Splat(view.P[3 * e]), py = Splat(view.P[3 * e + 1]), pz = Splat(view.P[3 * e + 2]);
         const F8 h = Splat(kernel.H), h2 = Splat(kernel.H2), poly6 = Splat(kernel.Poly6), spiky = Splat(kernel.Spiky);
-        const F8 restDensity = Splat(rest), tiny = Splat(1.0e-9f);
+        const F8 inverseRest = Splat(1.0f / rest);
         const int* list = view.Neighbours + static_cast<long>(e) * ListStride;
+        float* factor = factors + static_cast<long>(e) * ListStride;
         const int count = view.FluidCount[e];
-        F8 density = Splat(0.0f), sumX = density, sumY = density, sumZ = density, squares = density;
+        F8 density = zero, sumX = zero, sumY = zero, sumZ = zero, squares = zero;
         for (int block = 0; block < count; block += 8) {
-            I8 valid;
-            const I8 indices = BlockIndices(list, block, count, e, valid);
             F8 qx, qy, qz;
-            Gather3(view.P, indices, qx, qy, qz);
+            Gather3(view.P, 3, list + block, qx, qy, qz);
             const F8 dx = px - qx, dy = py - qy, dz = pz - qz;
             const F8 r2 = dx * dx + dy * dy + dz * dz;
-            const I8 inside = valid & (r2 < h2);
+            const I8 inside = r2 < h2;
             const F8 q = h2 - r2;
             density += Keep(inside, poly6 * q * q * q);
             const F8 r = Sqrt(r2);
             const F8 f = h - r;
-            const F8 scale = spiky * f * f / (restDensity * r);
-            const F8 gx = scale * dx, gy = scale * dy, gz = scale * dz;
+            // The pair's gradient factor, which the relaxation of the same positions reads again.
             const I8 near = inside & (r > tiny);
-            sumX += Keep(near, gx);
-            sumY += Keep(near, gy);
-            sumZ += Keep(near, gz);
-            squares += Keep(near, gx * gx + gy * gy + gz * gz);
+            const F8 shared = Keep(near, spiky * f * f / r);
+            *reinterpret_cast<F8Unaligned*>(factor + block) = shared;
+            const F8 scale = shared * inverseRest;
+            const F8 gx = Keep(near, scale * dx), gy = Keep(near, scale * dy), gz = Keep(near, scale * dz);
+            sumX += gx;
+            sumY += gy;
+            sumZ += gz;
+            squares += gx * gx + gy * gy + gz * gz;
         }
         const float h2s = kernel.H2;
         const float total = kernel.Poly6 * h2s * h2s * h2s + Sum(density);
@@ -119,33 +153,28 @@ void Lambdas(const FluidView& view, int begin, int end, float* lambda) {
     }
 }
 
-void DensityMoves(const FluidView& view, int begin, int end, float* out) {
-    Constants kernel;
+void DensityMoves(const FluidView& view, const float* factors, int begin, int end, float* out) {
+    const F8 zero = Splat(0.0f);
     for (int e = begin; e < end; ++e) {
         float x = view.P[3 * e], y = view.P[3 * e + 1], z = view.P[3 * e + 2];
         if (view.Fluid[e] && view.W[e] > 0.0f) {
-            kernel.For(view.H[e]);
             const F8 px = Splat(x), py = Splat(y), pz = Splat(z);
-            const F8 h = Splat(kernel.H), h2 = Splat(kernel.H2), spiky = Splat(kernel.Spiky), tiny = Splat(1.0e-9f);
             const F8 own = Splat(view.Lambda[e]);
             const int* list = view.Neighbours + static_cast<long>(e) * ListStride;
+            const float* factor = factors + static_cast<long>(e) * ListStride;
             const int count = view.FluidCount[e];
-            F8 moveX = Splat(0.0f), moveY = moveX, moveZ = moveX;
+            F8 moveX = zero, moveY = zero, moveZ = zero;
             for (int block = 0; block < count; block += 8) {
-                I8 valid;
-                const I8 indices = BlockIndices(list, block, count, e, valid);
-                F8 qx, qy, qz, lambdas;
-                Gather3(view.P, indices, qx, qy, qz);
-                for (int k = 0; k < 8; ++k) lambdas[k] = view.Lambda[indices[k]];
-                const F8 dx = px - qx, dy = py - qy, dz = pz - qz;
-                const F8 r2 = dx * dx + dy * dy + dz * dz;
-                const F8 r = Sqrt(r2);
-                const F8 f = h - r;
-                const F8 scale = (own + lambdas) * spiky * f * f / r;
-                const I8 acting = valid & (r2 < h2) & (r > tiny);
-                moveX += Keep(acting, scale * dx);
-                moveY += Keep(acting, scale * dy);
-                moveZ += Keep(acting, scale * dz);
+                F8 qx, qy, qz;
+                Gather3(view.P, 3, list + block, qx, qy, qz);
+                const F8 lambdas = Gather(view.Lambda, list + block);
+                const F8 shared = Load(factor + block);
+                // Pairs out of reach have no factor; the sentinel's distance is infinite.
+                const I8 acting = shared != zero;
+                const F8 scale = (own + lambdas) * shared;
+                moveX += Keep(acting, scale * (px - qx));
+                moveY += Keep(acting, scale * (py - qy));
+                moveZ += Keep(acting, scale * (pz - qz));
             }
             const float rest = view.Rest[e];
             x -= Sum(moveX) / rest;
@@ -159,33 +188,27 @@ void DensityMoves(const FluidView& view, int begin, int end, float* out) {
 }
 
 void Viscosity(const FluidView& view, int begin, int end, float viscosity, float* correction) {
+    const F8 zero = Splat(0.0f), one = Splat(1.0f);
     for (int e = begin; e < end; ++e) {
         float* c = correction + 3 * e;
         c[0] = c[1] = c[2] = 0.0f;
         if (!view.Fluid[e]) continue;
         const float hs = view.H[e];
-        const F8 h2 = Splat(hs * hs), one = Splat(1.0f);
+        const F8 h2 = Splat(hs * hs);
         const F8 px = Splat(view.P[3 * e]), py = Splat(view.P[3 * e + 1]), pz = Splat(view.P[3 * e + 2]);
         const F8 vx = Splat(view.V[4 * e]), vy = Splat(view.V[4 * e + 1]), vz = Splat(view.V[4 * e + 2]);
         const int* list = view.Neighbours + static_cast<long>(e) * ListStride;
         const int count = view.FluidCount[e];
-        F8 sumX = Splat(0.0f), sumY = sumX, sumZ = sumX, total = sumX;
+        F8 sumX = zero, sumY = zero, sumZ = zero, total = zero;
         for (int block = 0; block < count; block += 8) {
-            I8 valid;
-            const I8 indices = BlockIndices(list, block, count, e, valid);
             F8 qx, qy, qz, ux, uy, uz;
-            Gather3(view.P, indices, qx, qy, qz);
-            for (int k = 0; k < 8; ++k) {
-                const float* v = view.V + 4 * indices[k];
-                ux[k] = v[0];
-                uy[k] = v[1];
-                uz[k] = v[2];
-            }
+            Gather3(view.P, 3, list + block, qx, qy, qz);
+            Gather3(view.V, 4, list + block, ux, uy, uz);
             const F8 dx = qx - px, dy = qy - py, dz = qz - pz;
             const F8 r2 = dx * dx + dy * dy + dz * dz;
             F8 weight = one - r2 / h2;
             weight = weight * weight * weight;
-            const I8 inside = valid & (r2 < h2);
+            const I8 inside = r2 < h2;
             sumX += Keep(inside, (ux - vx) * weight);
             sumY += Keep(inside, (uy - vy) * weight);
             sumZ += Keep(inside, (uz - vz) * weight);
@@ -199,47 +222,40 @@ void Viscosity(const FluidView& view, int begin, int end, float viscosity, float
     }
 }
 
-void PickNeighbours(const CandidateView& candidates, const Seeker& seeker, int capacity, int* list, int& fluidCount, int* others,
-                    int& otherCount) {
+void PickNeighbours(const CandidateView& candidates, const Seeker& seeker, int capacity, int sentinel, int* list, int& fluidCount,
+                    int* others, int& otherCount) {
     const F8 px = Splat(seeker.X), py = Splat(seeker.Y), pz = Splat(seeker.Z);
     const F8 radius = Splat(seeker.Radius), h2 = Splat(seeker.H2), slack = Splat(1.1f);
     const I8 fluid = SplatInt(seeker.Fluid), self = SplatInt(seeker.Sorted);
     // No body matches a particle of none.
     const I8 body = SplatInt(seeker.Body >= 0 ? seeker.Body : -2);
+    const int* sorted = candidates.Sorted;
     int fluids = 0, rest = 0;
     for (int c = 0; c < candidates.Count && fluids + rest < capacity; c += 8) {
-        F8 cx, cy, cz, cr;
-        I8 cf, cb, ct;
-        __builtin_memcpy(&cx, candidates.X + c, sizeof cx);
-        __builtin_memcpy(&cy, candidates.Y + c, sizeof cy);
-        __builtin_memcpy(&cz, candidates.Z + c, sizeof cz);
-        __builtin_memcpy(&cr, candidates.Radius + c, sizeof cr);
-        __builtin_memcpy(&cf, candidates.Fluid + c, sizeof cf);
-        __builtin_memcpy(&cb, candidates.Body + c, sizeof cb);
-        __builtin_memcpy(&ct, candidates.Sorted + c, sizeof ct);
-        const F8 dx = cx - px, dy = cy - py, dz = cz - pz;
+        const F8 dx = Load(candidates.X + c) - px, dy = Load(candidates.Y + c) - py, dz = Load(candidates.Z + c) - pz;
         const F8 d2 = dx * dx + dy * dy + dz * dz;
-        const F8 reach = slack * (radius + cr);
-        const I8 both = fluid & cf;
-        const I8 other = ct != self;
+        const F8 reach = slack * (radius + Load(candidates.Radius + c));
+        const I8 both = fluid & LoadInt(candidates.Fluid + c);
+        const I8 other = LoadInt(sorted + c) != self;
         const I8 asFluid = both & (d2 < h2) & other;
         // Particles of one body never push each other: their shape holds them apart.
-        const I8 asOther = ~both & ~(cb == body) & (d2 < reach * reach) & other;
+        const I8 asOther = ~both & ~(LoadInt(candidates.Body + c) == body) & (d2 < reach * reach) & other;
         unsigned fluidBits = Bits(asFluid), otherBits = Bits(asOther);
+        if ((fluidBits | otherBits) == 0) continue;
         const int accepted = __builtin_popcount(fluidBits | otherBits);
-        if (accepted == 0) continue;
         if (fluids + rest + accepted <= capacity) {
-            for (; fluidBits != 0; fluidBits &= fluidBits - 1) list[fluids++] = candidates.Sorted[c + __builtin_ctz(fluidBits)];
-            for (; otherBits != 0; otherBits &= otherBits - 1) others[rest++] = candidates.Sorted[c + __builtin_ctz(otherBits)];
+            for (; fluidBits != 0; fluidBits &= fluidBits - 1) list[fluids++] = sorted[c + __builtin_ctz(fluidBits)];
+            for (; otherBits != 0; otherBits &= otherBits - 1) others[rest++] = sorted[c + __builtin_ctz(otherBits)];
             continue;
         }
         // The list fills up inside this block: the candidates in order until it is full.
         for (unsigned bits = fluidBits | otherBits; bits != 0 && fluids + rest < capacity; bits &= bits - 1) {
             const int lane = __builtin_ctz(bits);
-            if ((fluidBits >> lane) & 1u) list[fluids++] = candidates.Sorted[c + lane];
-            else others[rest++] = candidates.Sorted[c + lane];
+            if ((fluidBits >> lane) & 1u) list[fluids++] = sorted[c + lane];
+            else others[rest++] = sorted[c + lane];
         }
     }
     fluidCount = fluids;
     otherCount = rest;
+    for (int pad = fluids; pad % 8 != 0; ++pad) list[pad] = sentinel;
 }

@@ -3,6 +3,10 @@
 
 #include <atomic>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace Engine::Solver::Detail::PairKernels {
 
 namespace Portable {

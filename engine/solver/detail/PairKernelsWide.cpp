@@ -2,6 +2,8 @@
 // called after the processor was found to have them.
 #include "engine/solver/detail/PairKernels.h"
 
+#include <immintrin.h>
+
 namespace Engine::Solver::Detail::PairKernels::Wide {
 #include "engine/solver/detail/PairKernels.inl"
 } // namespace Engine::Solver::Detail::PairKernels::Wide

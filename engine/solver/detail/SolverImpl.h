@@ -62,9 +62,12 @@ struct ParticleSolver::Impl {
         std::vector<std::uint8_t> Fluid;
         std::vector<int> Body;
         std::vector<std::uint32_t> Filter;
-        // Up to MaxNeighbours per entry: the fluid neighbours of a fluid particle first, then
-        // the particles it may collide with; both in the grid's walk order.
-        std::vector<int> Neighbours;
+        // Up to MaxNeighbours per entry, in the grid's walk order: the fluid neighbours of a fluid
+        // particle (padded with the sentinel, entry Count, to whole blocks of eight), and apart
+        // from them the particles it may collide with.
+        std::vector<int> Neighbours, Others;
+        // Each fluid pair's gradient factor for the iteration's positions, beside its neighbour.
+        std::vector<float> Factors;
         std::vector<std::uint8_t> FluidNeighbours, OtherNeighbours;
         // The entry's candidate colliders: Shapes[PairShapes[PairStarts[s]..PairStarts[s+1])].
         std::vector<int> PairStarts, PairShapes;
@@ -78,7 +81,6 @@ struct ParticleSolver::Impl {
         std::vector<int> Candidates;
         std::vector<float> X, Y, Z, Radius;
         std::vector<int> FluidOf, BodyOf;
-        std::vector<int> Others;
         std::vector<SolverContact> Contacts;
         long long Work = 0;
     };

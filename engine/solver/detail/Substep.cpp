@@ -233,16 +233,22 @@ void ParticleSolver::Impl::SortAndGather(float cell, float reach) {
     w.Count = n;
     const auto size = static_cast<size_t>(n);
     w.Ids.resize(size);
-    w.P.resize(size);
-    w.P2.resize(size);
+    // Entry n is the pair loops' sentinel, far from everything; the positions carry one entry
+    // more, so that a sentinel's position can be read as four floats too.
+    const glm::vec3 far(INFINITY);
+    w.P.resize(size + 2);
+    w.P2.resize(size + 2);
+    w.P[size] = w.P[size + 1] = w.P2[size] = w.P2[size + 1] = far;
     w.Start.resize(size);
     w.Correction.resize(size);
-    w.V.resize(size);
+    w.V.resize(size + 1);
+    w.V[size] = glm::vec4(0.0f);
     w.W.resize(size);
     w.R.resize(size);
     w.H.resize(size);
     w.Rest.resize(size);
-    w.Lambda.resize(size);
+    w.Lambda.resize(size + 1);
+    w.Lambda[size] = 0.0f;
     w.Fluid.resize(size);
     w.Body.resize(size);
     w.Filter.resize(size);
@@ -303,6 +309,8 @@ void ParticleSolver::Impl::BuildNeighbours() {
     const int n = w.Count;
     const auto size = static_cast<size_t>(n);
     w.Neighbours.resize(size * MaxNeighbours);
+    w.Others.resize(size * MaxNeighbours);
+    w.Factors.resize(size * MaxNeighbours);
     w.FluidNeighbours.resize(size);
     w.OtherNeighbours.resize(size);
     long long searched = 0;
@@ -317,8 +325,6 @@ void ParticleSolver::Impl::BuildNeighbours() {
         auto& scratch = Scratch[static_cast<size_t>(chunk)];
         long long listed = 0;
         auto& candidates = scratch.Candidates;
-        auto& others = scratch.Others;
-        others.resize(MaxNeighbours);
         Detail::CellCoord current{};
         bool haveCell = false;
         Detail::PairKernels::CandidateView view;
@@ -391,10 +397,9 @@ void ParticleSolver::Impl::BuildNeighbours() {
             seeker.Fluid = w.Fluid[e] ? -1 : 0;
             seeker.Body = body;
             seeker.Sorted = s;
-            int* list = &w.Neighbours[e * MaxNeighbours];
             int fluidCount = 0, otherCount = 0;
-            kernels.PickNeighbours(view, seeker, MaxNeighbours, list, fluidCount, others.data(), otherCount);
-            std::copy(others.data(), others.data() + otherCount, list + fluidCount);
+            kernels.PickNeighbours(view, seeker, MaxNeighbours, n, &w.Neighbours[e * MaxNeighbours], fluidCount,
+                                   &w.Others[e * MaxNeighbours], otherCount);
             w.FluidNeighbours[e] = static_cast<std::uint8_t>(fluidCount);
             w.OtherNeighbours[e] = static_cast<std::uint8_t>(otherCount);
             listed += fluidCount + otherCount;
@@ -418,7 +423,7 @@ void ParticleSolver::Impl::ComputeLambdas() {
     const Kernels kernels = ChooseKernels();
     const auto view = FluidViewOf(w);
     Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads),
-                      [&](int, int begin, int end) { kernels.Lambdas(view, begin, end, w.Lambda.data()); });
+                      [&](int, int begin, int end) { kernels.Lambdas(view, begin, end, w.Lambda.data(), w.Factors.data()); });
 }
 
 // Density, particle collisions and then the particle's colliders, from one state into the next.
@@ -430,19 +435,18 @@ void ParticleSolver::Impl::Relax(bool last, float dt) {
     const float inverseDt = 1.0f / dt;
     std::atomic<int> broken{0};
     Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads), [&](int, int begin, int end) {
-        kernels.DensityMoves(view, begin, end, reinterpret_cast<float*>(w.P2.data()));
+        kernels.DensityMoves(view, w.Factors.data(), begin, end, reinterpret_cast<float*>(w.P2.data()));
         int refused = 0;
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
             const float wi = w.W[e];
             if (wi > 0.0f) {
                 glm::vec3 p = w.P2[e];
-                const int* list = &w.Neighbours[e * MaxNeighbours];
-                const int fluidCount = w.FluidNeighbours[e];
-                const int count = fluidCount + w.OtherNeighbours[e];
+                const int* list = &w.Others[e * MaxNeighbours];
+                const int count = w.OtherNeighbours[e];
                 glm::vec3 push(0.0f);
                 int pushes = 0;
-                for (int m = fluidCount; m < count; ++m) {
+                for (int m = 0; m < count; ++m) {
                     auto j = static_cast<size_t>(list[m]);
                     if (!Filters::Meet(w.Filter[e], w.Filter[j])) continue;
                     glm::vec3 d = w.P[e] - w.P[j];
