@@ -159,4 +159,36 @@ TEST_F(BrathwinReleaseFlowTest, ItemsInTheJarLoseTheirBodyByTheirTimeInItAndStay
     EXPECT_EQ(calm->GetTransform().Parent(), &jarObject->GetTransform());
 }
 
+// The jar goes through its items in the order they fell in, whatever order they were made in: a
+// seeded run must not depend on where the items happen to lie in memory.
+TEST_F(BrathwinReleaseFlowTest, TheJarStripsAndCarriesItsItemsInTheOrderTheyFellIn) {
+    Launch();
+    auto resources = DependencyScope::Application().Resolve<Core::Runtime::ResourceStorage::ResourceManager>();
+    auto* jarObject = resources->LoadResourcePreloaded<Engine::ObjectTemplate>("Jar_02")->Instantiate();
+    auto& jar = *jarObject->GetComponent<Bw::Behaviours::JarBehaviour>();
+    jar.CollectItemsForReparent = true;
+    std::vector<Bw::Behaviours::ItemBehaviour*> made;
+    for (int i = 0; i < 6; ++i) {
+        auto* object = resources->LoadResourcePreloaded<Engine::ObjectTemplate>("Candy_01")->Instantiate();
+        object->GetTransform().SetPosition({20.0f + 2.0f * static_cast<float>(i), 0.4f, 0.0f}); // beside the jar
+        made.push_back(object->GetComponent<Bw::Behaviours::ItemBehaviour>());
+    }
+    // Dropped into the jar last-made first, one after another.
+    std::vector<Bw::Behaviours::ItemBehaviour*> fellIn(made.rbegin(), made.rend());
+    for (size_t i = 0; i < fellIn.size(); ++i) {
+        auto& transform = fellIn[i]->GetTransform();
+        transform.SetPosition({0.0f, 0.5f, 0.0f});
+        for (int frame = 0; frame < 60 && jar.ItemCount() <= i; ++frame) Frames(1);
+        ASSERT_EQ(jar.ItemCount(), i + 1) << "item " << i << " did not fall into the jar";
+    }
+    jar.CollectItemsForReparent = false;
+    jar.RemovePhysicsFromItems();
+    jar.ReparentItems();
+    std::vector<Bw::Behaviours::ItemBehaviour*> carried;
+    for (int i = 0; i < jarObject->ChildCount(); ++i) {
+        if (auto* item = jarObject->Child(i)->GetComponent<Bw::Behaviours::ItemBehaviour>()) carried.push_back(item);
+    }
+    EXPECT_EQ(carried, fellIn);
+}
+
 } // namespace

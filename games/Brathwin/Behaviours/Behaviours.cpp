@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -101,20 +102,25 @@ void JarBehaviour::OnDestroy() {
 void JarBehaviour::HandleEnter(Engine::Collider& other) {
     if (!CollectItemsForReparent) return;
     auto* item = ItemBehaviour::Of(other);
-    if (!item || _itemBehaviours.contains(item)) return;
-    _itemBehaviours.emplace(item, Record{Engine::Ref<ItemBehaviour>(item), {}});
+    if (!item || _recordOf.contains(item)) return;
+    _itemBehaviours.push_back(Record{Engine::Ref<ItemBehaviour>(item), {}});
+    _recordOf.emplace(item, std::prev(_itemBehaviours.end()));
 }
 
 void JarBehaviour::HandleExit(Engine::Collider& other) {
     if (!CollectItemsForReparent) return;
-    if (auto* item = ItemBehaviour::Of(other)) _itemBehaviours.erase(item);
+    auto* item = ItemBehaviour::Of(other);
+    auto found = item ? _recordOf.find(item) : _recordOf.end();
+    if (found == _recordOf.end()) return;
+    _itemBehaviours.erase(found->second);
+    _recordOf.erase(found);
 }
 
 void JarBehaviour::Update() { Settle(Engine::Time::DeltaTime()); }
 
 void JarBehaviour::Settle(float deltaTime) {
     if (!CollectItemsForReparent) return;
-    for (auto& [key, record] : _itemBehaviours) {
+    for (auto& record : _itemBehaviours) {
         auto* item = record.Item.Get();
         if (!item || record.Data.Relaxed) continue;
         record.Data.AliveTime += deltaTime;
@@ -127,18 +133,18 @@ void JarBehaviour::Settle(float deltaTime) {
 }
 
 void JarBehaviour::RemovePhysicsFromItems() {
-    for (auto& [key, record] : _itemBehaviours)
+    for (auto& record : _itemBehaviours)
         if (auto* item = record.Item.Get()) item->RemoveAllPhysics();
 }
 
 void JarBehaviour::ReparentItems() {
-    for (auto& [key, record] : _itemBehaviours)
+    for (auto& record : _itemBehaviours)
         if (auto* item = record.Item.Get()) Reparent(item->GetSceneObject(), &GetTransform());
 }
 
 const JarBehaviour::ItemData* JarBehaviour::DataOf(const ItemBehaviour* item) const {
-    auto found = _itemBehaviours.find(item);
-    return found == _itemBehaviours.end() ? nullptr : &found->second.Data;
+    auto found = _recordOf.find(item);
+    return found == _recordOf.end() ? nullptr : &found->second->Data;
 }
 
 void JarBehaviour::FindComponents() {

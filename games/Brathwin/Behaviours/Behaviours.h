@@ -3,6 +3,7 @@
 // volume items are made in), the item (its body and collider), the jar (collecting the items that
 // fall into it and letting them settle) and the jar's lid sounds, plus the small visual
 // components that turn the jar's and the pack's animator states into a moving lid and flap.
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -138,7 +139,10 @@ private:
     Engine::Ref<Engine::Rigidbody> _rigidbody;
     Engine::Ref<Engine::Animation::Animator> _animator;
     Engine::Ref<TriggerBypasser> _triggerBypasser;
-    std::map<const ItemBehaviour*, Record> _itemBehaviours;
+    // The items in the order they fell in: settling, stripping and re-parenting go through them in
+    // that order, so a seeded run does not hang on where the items happened to be allocated.
+    std::list<Record> _itemBehaviours;
+    std::map<const ItemBehaviour*, std::list<Record>::iterator> _recordOf;
     std::shared_ptr<SubscribeAggregator> _subscribeAggregator;
 };
 
