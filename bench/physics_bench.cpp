@@ -1,6 +1,7 @@
 // One physics step over N static colliders that do not move, beside two baselines: the same step
-// with every collider looked at (SetSyncEverything, how every step went before it looked only at
-// colliders whose object or settings changed), and that with every collider's
+// with every collider looked at and every object taken through Bullet's own passes
+// (SetSyncEverything, how every step went before it looked only at colliders whose object or
+// settings changed and left still static objects out of Bullet's passes), and that with every collider's
 // transform touched first as well, which makes the step look at every pose and scale again (the
 // work every collider cost each step before the step kept what it last saw). Then the making of
 // the physics world, and the frame that enables a scene's first colliders with the world made

@@ -20,6 +20,7 @@
 #include "engine/physics/BulletIncludes.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/StepWorld.h"
 #include "engine/render/Layers.h"
 #include "engine/scene/SceneObject.h"
 
@@ -199,9 +200,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
     std::unique_ptr<btCollisionDispatcher> Dispatcher;
-    std::unique_ptr<btBroadphaseInterface> Broadphase;
+    std::unique_ptr<btDbvtBroadphase> Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> Solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> Dynamics;
+    std::unique_ptr<PhysicsDetail::StepWorld> Dynamics;
 
     // Keyed by the components' serials, so that every pass walks them in the order they were made.
     std::map<std::uint64_t, std::unique_ptr<PhysicsDetail::ColliderRecord>> Colliders;

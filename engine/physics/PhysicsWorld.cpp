@@ -145,6 +145,20 @@ long long PhysicsWorld::StepCount() const { return _impl->StepCount; }
 
 void PhysicsWorld::SetSyncEverything(bool everything) {
     _impl->SyncEverything = everything;
+    _impl->Dynamics->SetSkipStill(!everything);
+}
+
+int PhysicsWorld::StillStaticCount() const { return _impl->Dynamics->StillCount(); }
+
+std::vector<std::string> PhysicsWorld::DescribeInternalState() const {
+    std::vector<std::string> lines;
+    _impl->Dynamics->Describe(lines, [](const btCollisionObject* object) {
+        auto* tag = object ? static_cast<const ObjectTag*>(object->getUserPointer()) : nullptr;
+        if (!tag) return std::string("?");
+        if (tag->Single) return tag->Single->Owner->Name() + "#" + std::to_string(tag->Single->Id);
+        return tag->Body->Owner->Name() + "(body)";
+    });
+    return lines;
 }
 
 void PhysicsWorld::CollectColliders(std::vector<Collider*>& out) const {
@@ -184,8 +198,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {
     Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
     Broadphase = std::make_unique<btDbvtBroadphase>();
     Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    Dynamics = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(),
-                                                         Configuration.get());
+    Dynamics = std::make_unique<StepWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(), Configuration.get());
     Dynamics->setGravity(Gravity);
     Dynamics->getPairCache()->setOverlapFilterCallback(this);
     gContactAddedCallback = &StampContact;
@@ -700,10 +713,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& record) {
     if (record.Where == ColliderRecord::Placement::Own && moved) {
         btTransform pose = ShapePoseFromTransform(collider);
         if (!SamePose(pose, record.OwnPose)) {
-            record.Object->setWorldTransform(pose);
-            record.Object->setInterpolationWorldTransform(pose);
+            Dynamics->PlaceStatic(*record.Object, pose);
             record.OwnPose = pose;
-            Dynamics->updateSingleAabb(record.Object.get());
         }
     }
     record.SeenVersion = version;

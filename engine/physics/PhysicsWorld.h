@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -68,10 +69,18 @@ public:
     // collide with them).
     void CollectColliders(std::vector<Collider*>& out) const;
 
-    // A step looks again only at colliders whose object, settings or body changed. With this on it
-    // looks at every collider, as each step did before: the same simulation at the cost of the
-    // whole scene, for benchmarks and tests that set the two side by side.
+    // A step looks again only at colliders whose object, settings or body changed, and Bullet's
+    // passes over every object leave out the static ones that stayed as they were. With this on it
+    // looks at every collider and Bullet at every object, as each step did before: the same
+    // simulation at the cost of the whole scene, for benchmarks and tests that set the two side by
+    // side.
     void SetSyncEverything(bool everything);
+    // Static colliders the next step leaves out of Bullet's passes over every object.
+    int StillStaticCount() const;
+    // Bullet's state behind the simulation, in Bullet's own orders: each object's broadphase box,
+    // stage and island fields, the broadphase's trees, stage lists and counters, the found pairs
+    // and the contact manifolds. Two worlds that describe alike step alike from there on.
+    std::vector<std::string> DescribeInternalState() const;
 
     // Layers that ignore each other neither collide nor touch as triggers.
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

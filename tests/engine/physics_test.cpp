@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1118,4 +1119,118 @@ TEST_F(PhysicsTest, LookingOnlyAtWhatChangedSimulatesExactlyAsLookingAtEverythin
     for (size_t i = 0; i < std::min(changedOnly.size(), everything.size()); ++i) ASSERT_EQ(changedOnly[i], everything[i]) << "line " << i;
     EXPECT_EQ(changedOnly.size(), everything.size());
     EXPECT_GT(std::count_if(everything.begin(), everything.end(), [](const std::string& line) { return line.find("contact-enter") != std::string::npos; }), 12);
+}
+
+namespace {
+
+// A floor of tiles under a holder each, a still trigger zone and a still mesh ramp, bodies asleep
+// and awake on them and a kinematic paddle, then at step 60 one change to tiles that have been
+// still since the start, and at step 80 a ball dropped onto them: every body's pose, every hook
+// and Bullet's state behind them (boxes, broadphase trees, stage lists, pairs, islands), step by
+// step. The most static colliders the steps left out of Bullet's passes goes to mostStill.
+Lines TraceOfALateChange(const std::function<void(std::vector<SceneObject*>&)>& change, bool syncEverything, int& mostStill) {
+    Engine::World world;
+    auto& physics = PhysicsWorld::Current();
+    physics.SetAutoSimulation(false);
+    physics.SetSyncEverything(syncEverything);
+    Lines trace;
+    std::vector<SceneObject*> tiles;
+    auto* floor = SceneObject::Create("floor");
+    for (int x = 0; x < 5; ++x) {
+        for (int z = 0; z < 5; ++z) {
+            auto* holder = SceneObject::Create("holder", floor);
+            holder->GetTransform().SetLocalPosition({static_cast<float>(x), -0.5f, static_cast<float>(z)});
+            auto* tile = SceneObject::Create("tile" + std::to_string(x) + std::to_string(z), holder);
+            tile->AddComponent<BoxCollider>(glm::vec3(1.0f));
+            tile->AddComponent<Listener>()->Journal = &trace;
+            tiles.push_back(tile);
+        }
+    }
+    auto* zone = SceneObject::Create("zone");
+    zone->GetTransform().SetPosition({3.0f, 0.6f, 3.0f});
+    zone->AddComponent<BoxCollider>(glm::vec3(1.0f))->SetIsTrigger(true);
+    zone->AddComponent<Listener>()->Journal = &trace;
+    auto ramp = std::make_shared<Render::Mesh>("ramp");
+    ramp->SetVertices({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 0, 2}, {2, 0, 2}, {2, 1, 2}});
+    ramp->SetTriangles({0, 2, 1, 3, 4, 5, 0, 3, 5, 0, 5, 2});
+    auto* slope = SceneObject::Create("slope");
+    slope->GetTransform().SetPosition({-2.5f, 0.0f, 1.0f});
+    slope->AddComponent<MeshCollider>(ramp);
+    std::vector<SceneObject*> bodies;
+    for (int i = 0; i < 6; ++i) {
+        auto* body = SceneObject::Create("body" + std::to_string(i));
+        body->GetTransform().SetPosition({0.3f + 0.7f * static_cast<float>(i), 0.5f + 0.9f * static_cast<float>(i % 3), 0.4f + 0.6f * static_cast<float>(i)});
+        if (i % 2) body->AddComponent<SphereCollider>(0.3f);
+        else body->AddComponent<BoxCollider>(glm::vec3(0.5f));
+        body->AddComponent<Rigidbody>();
+        bodies.push_back(body);
+    }
+    auto* paddle = SceneObject::Create("paddle");
+    paddle->AddComponent<BoxCollider>(glm::vec3(0.2f, 0.6f, 2.0f));
+    paddle->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    bodies.push_back(paddle);
+
+    mostStill = 0;
+    for (int step = 0; step < 110; ++step) {
+        float sweep = step < 40 ? static_cast<float>(step) : step >= 65 && step < 90 ? static_cast<float>(90 - step) : -1.0f;
+        if (sweep >= 0.0f) paddle->GetTransform().SetPosition({-0.5f + 0.12f * sweep, 0.3f, 1.0f});
+        if (step == 60) change(tiles);
+        if (step == 80) {
+            auto* ball = SceneObject::Create("ball");
+            ball->GetTransform().SetPosition({2.1f, 2.0f, 2.2f});
+            ball->AddComponent<SphereCollider>(0.4f);
+            ball->AddComponent<Rigidbody>();
+            bodies.push_back(ball);
+        }
+        physics.Simulate(0.02f);
+        mostStill = std::max(mostStill, physics.StillStaticCount());
+        for (auto* body : bodies) {
+            glm::vec3 p = body->GetTransform().Position();
+            glm::quat r = body->GetTransform().Rotation();
+            char line[256];
+            std::snprintf(line, sizeof line, "%d %s %a %a %a %a %a %a %a", step, body->Name().c_str(), p.x, p.y, p.z, r.w, r.x, r.y, r.z);
+            trace.emplace_back(line);
+        }
+        for (auto& line : physics.DescribeInternalState()) trace.push_back(std::to_string(step) + " " + line);
+    }
+    return trace;
+}
+
+} // namespace
+
+TEST_F(PhysicsTest, StillStaticCollidersLeftOutOfBulletsPassesStepExactlyAsTheFullPassesAfterALateChange) {
+    using Tiles = std::vector<SceneObject*>;
+    const std::vector<std::pair<const char*, std::function<void(Tiles&)>>> changes{
+        {"nothing", [](Tiles&) {}},
+        {"moved", [](Tiles& tiles) { tiles[12]->GetTransform().SetPosition({2.0f, -0.8f, 2.0f}); }},
+        {"moved by its holder", [](Tiles& tiles) { tiles[7]->Parent()->GetTransform().SetLocalPosition({1.0f, -0.3f, 2.5f}); }},
+        {"scaled", [](Tiles& tiles) { tiles[12]->GetTransform().SetLocalScale({1.0f, 2.5f, 1.0f}); }},
+        {"resized", [](Tiles& tiles) { tiles[12]->GetComponent<BoxCollider>()->SetSize({1.0f, 3.0f, 1.0f}); }},
+        // Bullet fills the freed slot with its last object: removals shift what is still where.
+        {"removed", [](Tiles& tiles) { for (int i : {3, 12, 24, 0}) DestroyImmediate(tiles[static_cast<size_t>(i)]); }},
+        {"disabled", [](Tiles& tiles) { tiles[12]->GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"re-layered", [](Tiles& tiles) { tiles[12]->SetLayer(9); tiles[13]->SetLayer(9); }},
+        {"layers made to ignore each other", [](Tiles& tiles) {
+             tiles[12]->SetLayer(9);
+             PhysicsWorld::Current().IgnoreLayerCollision(0, 9);
+         }},
+        {"made a trigger", [](Tiles& tiles) { tiles[12]->GetComponent<BoxCollider>()->SetIsTrigger(true); }},
+        {"given a body", [](Tiles& tiles) { tiles[12]->AddComponent<Rigidbody>(); }},
+        {"joined by a new neighbour", [](Tiles&) {
+             auto* post = SceneObject::Create("post");
+             post->GetTransform().SetPosition({2.0f, 0.5f, 1.0f});
+             post->AddComponent<BoxCollider>(glm::vec3(0.3f, 1.0f, 0.3f));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        int mostStill = 0;
+        int noneStill = 0;
+        Lines leftOut = TraceOfALateChange(change, false, mostStill);
+        Lines full = TraceOfALateChange(change, true, noneStill);
+        EXPECT_GE(mostStill, 25) << "the tiles were never left out of Bullet's passes";
+        EXPECT_EQ(noneStill, 0);
+        for (size_t i = 0; i < std::min(leftOut.size(), full.size()); ++i) ASSERT_EQ(leftOut[i], full[i]) << "line " << i;
+        EXPECT_EQ(leftOut.size(), full.size());
+    }
 }
