@@ -108,9 +108,7 @@ struct PourScene {
         auto& result = Result;
         result.Clear();
         if (Mode == Painting::Octree) {
-            Ql::PipeParallelSearchNearestJob job{Ql::PipePaintLogic::Distance, points, colors, &Octree, result.AsParallelWriter()};
-            Jobs::ScheduleParallelFor(static_cast<int>(points.size()), Ql::PipePaintLogic::BatchSize, [&job](int i) { job.Execute(i); })
-                .Complete();
+            Ql::PipePaintLogic::Search(Octree, points, colors, result);
         } else {
             const auto& vertices = Mesh->Vertices();
             const float reach = Ql::PipePaintLogic::Distance * Ql::PipePaintLogic::Distance;

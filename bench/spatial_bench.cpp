@@ -4,7 +4,11 @@
 // batches of 4 into a concurrent map of 8192 entries, beside the same search on one thread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -94,7 +98,61 @@ void RadiusQuery(benchmark::State& state) {
 }
 BENCHMARK(RadiusQuery)->ArgsProduct({{1000, 10000, 100000}, {10, 100, 1000}})->ArgNames({"vertices", "contacts"})->Unit(benchmark::kMicrosecond);
 
-// 2,000 contacts against a 10k-vertex object, the way the painting step runs them.
+// The map as it was before its room was split into budgets: every new key of every thread draws
+// from one shared counter. Kept here as the painting search's baseline.
+template <class Value>
+class SharedCounterMap {
+public:
+    explicit SharedCounterMap(int capacity) : _capacity(capacity) {
+        _mask = std::bit_ceil(static_cast<std::size_t>(capacity) * 2) - 1;
+        _slots = std::make_unique<Slot[]>(_mask + 1);
+    }
+    bool TryAdd(int key, const Value& value) {
+        const std::uint64_t stored = static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) + 1;
+        std::uint64_t x = stored;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        for (std::size_t i = static_cast<std::size_t>(x) & _mask, probes = 0; probes <= _mask; i = (i + 1) & _mask, ++probes) {
+            Slot& slot = _slots[i];
+            std::uint64_t seen = slot.Stored.load(std::memory_order_acquire);
+            if (seen == stored) return false;
+            if (seen != 0) continue;
+            if (_count.fetch_add(1, std::memory_order_acq_rel) >= _capacity) {
+                _count.fetch_sub(1, std::memory_order_acq_rel);
+                return false;
+            }
+            std::uint64_t expected = 0;
+            if (slot.Stored.compare_exchange_strong(expected, stored, std::memory_order_acq_rel)) {
+                slot.Data = value;
+                return true;
+            }
+            _count.fetch_sub(1, std::memory_order_acq_rel);
+            if (expected == stored) return false;
+        }
+        return false;
+    }
+    int Count() const { return static_cast<int>(std::min<std::int64_t>(_count.load(), _capacity)); }
+    void Clear() {
+        for (std::size_t i = 0; i <= _mask; ++i) _slots[i].Stored.store(0, std::memory_order_relaxed);
+        _count.store(0);
+    }
+
+private:
+    struct Slot {
+        std::atomic<std::uint64_t> Stored{0};
+        Value Data{};
+    };
+    int _capacity;
+    std::size_t _mask = 0;
+    std::unique_ptr<Slot[]> _slots;
+    std::atomic<std::int64_t> _count{0};
+};
+
+// 2,000 contacts against a 10k-vertex object, the way the painting search runs them (one map
+// kept and cleared from step to step), on all cores and on one thread, into the map and into the
+// shared-counter map it replaced.
+template <class Map>
 void PaintSearch(benchmark::State& state) {
     std::unique_ptr<Engine::Jobs::ThreadLimit> limit;
     if (state.range(0) == 1) limit = std::make_unique<Engine::Jobs::ThreadLimit>(1);
@@ -104,12 +162,12 @@ void PaintSearch(benchmark::State& state) {
     std::vector<int> colours(contacts.size());
     for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<int>(i % 7);
     int painted = 0;
+    Map result(8192);
     for (auto _ : state) {
-        Engine::Jobs::ConcurrentHashMap<int, int> result(8192);
-        auto writer = result.AsParallelWriter();
+        result.Clear();
         Engine::Jobs::ParallelFor(static_cast<int>(contacts.size()), 4, [&](int j) {
             tree.Nearest(contacts[static_cast<size_t>(j)], Radius, [&](int vertex) {
-                writer.TryAdd(vertex, colours[static_cast<size_t>(j)]);
+                result.TryAdd(vertex, colours[static_cast<size_t>(j)]);
                 return true;
             });
         });
@@ -118,6 +176,7 @@ void PaintSearch(benchmark::State& state) {
     }
     state.counters["vertices_painted"] = painted;
 }
-BENCHMARK(PaintSearch)->Arg(0)->Arg(1)->ArgName("one_thread")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(PaintSearch, Engine::Jobs::ConcurrentHashMap<int, int>)->Arg(0)->Arg(1)->ArgName("one_thread")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(PaintSearch, SharedCounterMap<int>)->Arg(0)->Arg(1)->ArgName("one_thread")->Unit(benchmark::kMicrosecond);
 
 } // namespace

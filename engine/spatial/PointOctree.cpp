@@ -20,7 +20,10 @@ PointOctree::PointOctree(Aabb bounds, OctreeDef def) : _bounds(bounds), _def(def
     if (def.MaxDepth < 0 || def.MaxDepth > MaxSupportedDepth)
         throw ArgumentOutOfRangeException("MaxDepth", "The octree's depth must be within 0.." + std::to_string(MaxSupportedDepth));
     // About two nodes for every full leaf.
-    if (def.InitialCapacity > 0) _nodes.reserve(static_cast<size_t>(def.InitialCapacity / def.NodeCapacity) * 2 + 1);
+    if (def.InitialCapacity > 0) {
+        _nodes.reserve(static_cast<size_t>(def.InitialCapacity / def.NodeCapacity) * 2 + 1);
+        _childBoxes.reserve(static_cast<size_t>(def.InitialCapacity / def.NodeCapacity) / 4 + 1);
+    }
     Node root;
     root.CellMin = bounds.Min;
     root.CellMax = bounds.Max;
@@ -38,6 +41,17 @@ int PointOctree::ChildFor(const Node& node, glm::vec3 point) const {
     return (point.x >= centre.x ? 1 : 0) | (point.y >= centre.y ? 2 : 0) | (point.z >= centre.z ? 4 : 0);
 }
 
+void PointOctree::Grow(int firstChild, int child, glm::vec3 p) {
+    ChildBoxes& boxes = _childBoxes[static_cast<size_t>((firstChild - 1) / 8)];
+    const auto c = static_cast<size_t>(child);
+    boxes.MinX[c] = std::min(boxes.MinX[c], p.x);
+    boxes.MinY[c] = std::min(boxes.MinY[c], p.y);
+    boxes.MinZ[c] = std::min(boxes.MinZ[c], p.z);
+    boxes.MaxX[c] = std::max(boxes.MaxX[c], p.x);
+    boxes.MaxY[c] = std::max(boxes.MaxY[c], p.y);
+    boxes.MaxZ[c] = std::max(boxes.MaxZ[c], p.z);
+}
+
 void PointOctree::AddToNode(int nodeIndex, Item item) {
     const glm::vec3 p = item.Point;
     for (;;) {
@@ -45,7 +59,9 @@ void PointOctree::AddToNode(int nodeIndex, Item item) {
         node.TightMin = glm::min(node.TightMin, p);
         node.TightMax = glm::max(node.TightMax, p);
         if (node.FirstChild >= 0) {
-            nodeIndex = node.FirstChild + ChildFor(node, p);
+            const int c = ChildFor(node, p);
+            Grow(node.FirstChild, c, p);
+            nodeIndex = node.FirstChild + c;
             continue;
         }
         node.Items.push_back(item);
@@ -55,22 +71,33 @@ void PointOctree::AddToNode(int nodeIndex, Item item) {
 }
 
 void PointOctree::Split(int nodeIndex) {
-    int first = static_cast<int>(_nodes.size());
+    const int first = static_cast<int>(_nodes.size());
     {
-        const Node parent = _nodes[static_cast<size_t>(nodeIndex)];
-        glm::vec3 centre = (parent.CellMin + parent.CellMax) * 0.5f;
+        const Node& parent = _nodes[static_cast<size_t>(nodeIndex)];
+        const glm::vec3 cellMin = parent.CellMin, cellMax = parent.CellMax;
+        const int depth = parent.Depth;
+        const glm::vec3 centre = (cellMin + cellMax) * 0.5f;
         for (int c = 0; c < 8; ++c) {
             Node child;
-            child.Depth = parent.Depth + 1;
-            child.CellMin = {c & 1 ? centre.x : parent.CellMin.x, c & 2 ? centre.y : parent.CellMin.y, c & 4 ? centre.z : parent.CellMin.z};
-            child.CellMax = {c & 1 ? parent.CellMax.x : centre.x, c & 2 ? parent.CellMax.y : centre.y, c & 4 ? parent.CellMax.z : centre.z};
+            child.Depth = depth + 1;
+            child.CellMin = {c & 1 ? centre.x : cellMin.x, c & 2 ? centre.y : cellMin.y, c & 4 ? centre.z : cellMin.z};
+            child.CellMax = {c & 1 ? cellMax.x : centre.x, c & 2 ? cellMax.y : centre.y, c & 4 ? cellMax.z : centre.z};
             _nodes.push_back(std::move(child));
         }
     }
+    ChildBoxes empty;
+    for (auto* axis : {&empty.MinX, &empty.MinY, &empty.MinZ}) axis->fill(INFINITY);
+    for (auto* axis : {&empty.MaxX, &empty.MaxY, &empty.MaxZ}) axis->fill(-INFINITY);
+    _childBoxes.push_back(empty);
     std::vector<Item> items = std::move(_nodes[static_cast<size_t>(nodeIndex)].Items);
     _nodes[static_cast<size_t>(nodeIndex)].Items.clear();
     _nodes[static_cast<size_t>(nodeIndex)].FirstChild = first;
-    for (const Item& item : items) AddToNode(first + ChildFor(_nodes[static_cast<size_t>(nodeIndex)], item.Point), item);
+    // The node's own tight box already holds these points; only its children take them now.
+    for (const Item& item : items) {
+        const int c = ChildFor(_nodes[static_cast<size_t>(nodeIndex)], item.Point);
+        Grow(first, c, item.Point);
+        AddToNode(first + c, item);
+    }
 }
 
 void PointOctree::Insert(int element, glm::vec3 point) {
@@ -87,6 +114,7 @@ void PointOctree::Insert(int element, glm::vec3 point) {
 
 void PointOctree::Free() {
     std::vector<Node>().swap(_nodes);
+    std::vector<ChildBoxes>().swap(_childBoxes);
     _count = 0;
 }
 

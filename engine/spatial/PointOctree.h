@@ -7,8 +7,10 @@
 //
 // A radius query visits every element whose squared distance (as the distance provider measures
 // it) is at most radius squared: a point exactly at the radius counts.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -33,10 +35,16 @@ inline float AabbDistanceSquared(glm::vec3 point, const Aabb& box) {
 
 // The provider the queries use unless given another.
 struct AabbDistanceSquaredProvider {
+    // Measures exactly as AabbDistanceSquared does: a query may then test a leaf's points side
+    // by side instead of calling the provider for each (the same numbers either way).
+    using MeasuresPointDistance = void;
     float operator()(glm::vec3 point, int /*element*/, const Aabb& elementBounds) const {
         return AabbDistanceSquared(point, elementBounds);
     }
 };
+
+template <class Provider>
+concept MeasuresPointDistance = requires { typename std::remove_cvref_t<Provider>::MeasuresPointDistance; };
 
 struct OctreeDef {
     int NodeCapacity = 16; // elements a node holds before it splits; at least 1
@@ -85,16 +93,30 @@ private:
         int Depth = 0;
         std::vector<Item> Items; // leaves only
     };
+    // The tight boxes of eight siblings, axis by axis, so that a query tests them side by side;
+    // an empty child's box runs from +inf to -inf and is never within reach. Group g holds the
+    // children from node 1 + 8g on.
+    struct ChildBoxes {
+        std::array<float, 8> MinX, MinY, MinZ, MaxX, MaxY, MaxZ;
+    };
     static constexpr int MaxSupportedDepth = 16;
+    // glm::clamp's order of comparisons, on values, so that it compiles to a min and a max.
+    static float Clamp(float x, float low, float high) {
+        const float raised = x < low ? low : x;
+        return high < raised ? high : raised;
+    }
+    static constexpr int Block = 16;
 
     static void CheckQuery(glm::vec3 point, float maxDistance);
     int ChildFor(const Node& node, glm::vec3 point) const;
     void Split(int nodeIndex);
     void AddToNode(int nodeIndex, Item item);
+    void Grow(int firstChild, int child, glm::vec3 point);
 
     Aabb _bounds;
     OctreeDef _def;
     std::vector<Node> _nodes;
+    std::vector<ChildBoxes> _childBoxes;
     int _count = 0;
 };
 
@@ -113,19 +135,41 @@ void PointOctree::Nearest(glm::vec3 point, float maxDistance, Visitor&& visitor,
     std::array<int, 8 * (MaxSupportedDepth + 1)> stack;
     int top = 0;
     stack[top++] = 0;
+    alignas(32) float reach[Block];
     while (top > 0) {
         const Node& node = _nodes[static_cast<size_t>(stack[--top])];
         if (node.FirstChild >= 0) {
-            for (int c = 7; c >= 0; --c) {
-                const Node& child = _nodes[static_cast<size_t>(node.FirstChild + c)];
-                if (child.TightMin.x <= child.TightMax.x &&
-                    AabbDistanceSquared(point, {child.TightMin, child.TightMax}) <= radiusSquared)
-                    stack[top++] = node.FirstChild + c;
+            // The same clamp and sum as AabbDistanceSquared, eight children at once.
+            const ChildBoxes& boxes = _childBoxes[static_cast<size_t>((node.FirstChild - 1) / 8)];
+            for (size_t c = 0; c < 8; ++c) {
+                const float x = Clamp(point.x, boxes.MinX[c], boxes.MaxX[c]) - point.x;
+                const float y = Clamp(point.y, boxes.MinY[c], boxes.MaxY[c]) - point.y;
+                const float z = Clamp(point.z, boxes.MinZ[c], boxes.MaxZ[c]) - point.z;
+                reach[c] = x * x + y * y + z * z;
             }
+            for (int c = 7; c >= 0; --c)
+                if (reach[c] <= radiusSquared) stack[top++] = node.FirstChild + c;
             continue;
         }
-        for (const Item& item : node.Items)
-            if (provider(point, item.Element, Aabb{item.Point, item.Point}) <= radiusSquared && !visitor(item.Element)) return;
+        const int count = static_cast<int>(node.Items.size());
+        const Item* items = node.Items.data();
+        if constexpr (MeasuresPointDistance<Provider>) {
+            for (int first = 0; first < count; first += Block) {
+                const int n = std::min(Block, count - first);
+                for (int k = 0; k < n; ++k) {
+                    const glm::vec3 at = items[first + k].Point;
+                    const float x = at.x - point.x, y = at.y - point.y, z = at.z - point.z;
+                    reach[k] = x * x + y * y + z * z;
+                }
+                for (int k = 0; k < n; ++k)
+                    if (reach[k] <= radiusSquared && !visitor(items[first + k].Element)) return;
+            }
+        } else {
+            for (int k = 0; k < count; ++k) {
+                const Item& item = items[k];
+                if (provider(point, item.Element, Aabb{item.Point, item.Point}) <= radiusSquared && !visitor(item.Element)) return;
+            }
+        }
     }
 }
 

@@ -91,6 +91,31 @@ TEST(ConcurrentHashMapTest, FirstWriterWinsUnderContention) {
     EXPECT_EQ(seen, Keys);
 }
 
+// The map is kept and cleared from step to step: a clearing forgets every key without touching
+// the slots, and gives the whole room back, step after step.
+TEST(ConcurrentHashMapTest, ClearingForgetsEveryKeyAndGivesTheRoomBack) {
+    ConcurrentHashMap<int, int> map(64);
+    for (int step = 0; step < 5; ++step) {
+        map.Clear();
+        EXPECT_EQ(map.Count(), 0);
+        for (int key = 0; key < 200; ++key) EXPECT_FALSE(map.ContainsKey(key)) << "step " << step << " key " << key;
+        // Each step adds 64 keys of its own (half of them the last step's), from many threads.
+        Engine::Jobs::ParallelFor(64 * 8, 4, [&](int i) { map.TryAdd(step * 32 + i % 64, step); });
+        EXPECT_EQ(map.Count(), 64);
+        EXPECT_EQ(map.Refused(), 0);
+        using AddResult = ConcurrentHashMap<int, int>::AddResult;
+        EXPECT_EQ(map.TryAddDetailed(1000, 0), AddResult::Full);
+        std::set<int> seen;
+        map.ForEach([&](int key, int value) {
+            EXPECT_EQ(value, step);
+            seen.insert(key);
+        });
+        EXPECT_EQ(seen.size(), 64u);
+        EXPECT_EQ(*seen.begin(), step * 32);
+        EXPECT_EQ(*seen.rbegin(), step * 32 + 63);
+    }
+}
+
 TEST(ConcurrentHashMapTest, AFullMapRefusesNewKeysAndKeepsItsEntries) {
     ConcurrentHashMap<int, float> map(8);
     std::set<int> added;

@@ -183,13 +183,17 @@ void PipePaintLogic::HandleCollision(Engine::Solver::ParticleSolver& solver, std
     if (!_activated) return;
     for (auto& info : _contactsInfos) info.Clear();
     const auto simplices = solver.Simplices();
+    // The solver reports contacts grouped by collider, so a collider's object is looked up once
+    // for its run of contacts rather than once a contact.
+    int collider = -1, index = -1;
     for (const auto& contact : contacts) {
         if (!(contact.Distance <= Distance)) continue;
-        auto* owner = solver.GetColliderHandle(contact.BodyB).OwnerObject();
-        if (!owner) continue;
-        auto* object = owner->GetComponentInParent<PaintableObject>();
-        if (!object) continue;
-        const int index = _sceneBuildLogic->IndexOf(object);
+        if (contact.BodyB != collider || collider < 0) {
+            collider = contact.BodyB;
+            index = -1;
+            if (auto* owner = solver.GetColliderHandle(contact.BodyB).OwnerObject())
+                if (auto* object = owner->GetComponentInParent<PaintableObject>()) index = _sceneBuildLogic->IndexOf(object);
+        }
         if (index < 0) continue;
         const int start = solver.SimplexStart(contact.BodyA);
         if (start < 0 || start >= static_cast<int>(simplices.size())) continue;
@@ -226,9 +230,7 @@ void PipePaintLogic::PaintGathered() {
         if (!_result) _result = std::make_unique<PipeResultMap>(ResultCapacity);
         auto& result = *_result;
         result.Clear();
-        PipeParallelSearchNearestJob job{Distance, points, info.Colors, &octree, result.AsParallelWriter()};
-        auto handle = Engine::Jobs::ScheduleParallelFor(info.Count(), BatchSize, [&job](int index) { job.Execute(index); });
-        handle.Complete();
+        Search(octree, points, info.Colors, result);
         if (result.Refused() > 0) {
             _refused += result.Refused();
             Engine::EngineLog::Warning("Quendra: " + std::to_string(result.Refused()) + " vertices of object " + std::to_string(i) +
@@ -236,6 +238,18 @@ void PipePaintLogic::PaintGathered() {
         }
         object->Paint(result);
     }
+}
+
+void PipePaintLogic::Search(const Engine::Spatial::PointOctree& octree, std::span<const glm::vec3> points,
+                            std::span<const Engine::Color> colors, PipeResultMap& result) {
+    const PipeParallelSearchNearestJob job{Distance, points, colors, &octree, result.AsParallelWriter()};
+    const int count = static_cast<int>(points.size());
+    if (count <= InlineContacts) {
+        for (int index = 0; index < count; ++index) job.Execute(index);
+        return;
+    }
+    auto handle = Engine::Jobs::ScheduleParallelFor(count, BatchSize, [&job](int index) { job.Execute(index); });
+    handle.Complete();
 }
 
 Engine::Spatial::PointOctree PipePaintLogic::BuildOctree(const Engine::Render::Mesh& mesh) {

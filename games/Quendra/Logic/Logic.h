@@ -144,6 +144,7 @@ struct PipeOctreeNearestHashSetVisitor {
 // The squared distance from the query point to the element's box (to the vertex itself for a
 // vertex stored as a point).
 struct PipeAABBDistanceSquaredProvider {
+    using MeasuresPointDistance = void;
     float operator()(glm::vec3 point, int /*element*/, const Engine::Spatial::Aabb& bounds) const {
         return Engine::Spatial::AabbDistanceSquared(point, bounds);
     }
@@ -192,6 +193,12 @@ public:
     void PaintContacts(std::span<const ResolvedContact> contacts);
 
     static Engine::Spatial::PointOctree BuildOctree(const Engine::Render::Mesh& mesh);
+    // The search of one object's contact points (mesh space) into a cleared result map, as the
+    // parallel job over the points in batches of BatchSize; a handful of points is searched on
+    // the calling thread, where waking the workers would cost more than the search.
+    static void Search(const Engine::Spatial::PointOctree& octree, std::span<const glm::vec3> points,
+                       std::span<const Engine::Color> colors, PipeResultMap& result);
+    static constexpr int InlineContacts = 4 * BatchSize;
 
     const std::vector<PipeContactsInfo>& ContactsInfos() const { return _contactsInfos; }
     int OctreeCount() const { return static_cast<int>(_meshOctrees.size()); }
