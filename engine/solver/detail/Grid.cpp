@@ -41,4 +41,26 @@ void HashGrid::Build(float cellSize, std::span<const int> particles, const glm::
     });
 }
 
+int HashGrid::NeighbourRuns(CellCoord c, PairKernels::Run* runs) const {
+    if (_starts.empty()) return 0;
+    // A row of three cells along x is three buckets in a row.
+    std::uint32_t buckets[27];
+    int count = 0;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const std::uint32_t middle = Bucket({c.X, c.Y + dy, c.Z + dz});
+            for (int dx = -1; dx <= 1; ++dx) buckets[count++] = (middle + static_cast<std::uint32_t>(dx)) & _mask;
+        }
+    std::sort(buckets, buckets + count);
+    int runCount = 0;
+    for (int k = 0; k < count; ++k) {
+        if (k > 0 && buckets[k] == buckets[k - 1]) continue;
+        const auto begin = static_cast<int>(_starts[buckets[k]]), end = static_cast<int>(_starts[buckets[k] + 1]);
+        if (begin == end) continue;
+        if (runCount > 0 && runs[runCount - 1].End == begin) runs[runCount - 1].End = end;
+        else runs[runCount++] = {begin, end};
+    }
+    return runCount;
+}
+
 } // namespace Engine::Solver::Detail

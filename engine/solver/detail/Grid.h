@@ -12,6 +12,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/solver/detail/PairKernels.h"
+
 namespace Engine::Solver::Detail {
 
 struct CellCoord {
@@ -51,6 +53,13 @@ public:
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) ForCell({c.X + dx, c.Y + dy, c.Z + dz}, visit);
     }
+
+    // The runs of sorted entries in the buckets of the 27 cells around and including the given
+    // one, each bucket once, in bucket order: at most 27, written to runs; returns their count.
+    // They hold every entry of those cells, and also the entries of any other cell that shares one
+    // of their buckets; those lie a cell or more (rounding aside) from the given cell, so a search
+    // within a cell's size drops them.
+    int NeighbourRuns(CellCoord c, PairKernels::Run* runs) const;
 
 private:
     static std::uint64_t Key(CellCoord c) {

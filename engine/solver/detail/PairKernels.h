@@ -26,8 +26,8 @@ struct FluidView {
     const float* Lambda = nullptr;       // the density multipliers of the pass before
 };
 
-// One cell's candidates, side by side, padded to a multiple of eight with entries that are
-// infinitely far away.
+// The substep's sorted working copy, as the neighbour search reads it: the predicted positions
+// side by side, followed by eight entries of padding.
 struct CandidateView {
     const float* X = nullptr;
     const float* Y = nullptr;
@@ -35,8 +35,11 @@ struct CandidateView {
     const float* Radius = nullptr;
     const int* Fluid = nullptr; // -1 for fluid, 0 otherwise
     const int* Body = nullptr;  // the owning body, -1 for none
-    const int* Sorted = nullptr;
-    int Count = 0;              // a multiple of eight
+};
+
+// Sorted entries [Begin, End).
+struct Run {
+    int Begin = 0, End = 0;
 };
 
 // The particle whose neighbours are picked from a cell's candidates.
@@ -46,7 +49,7 @@ struct Seeker {
     float H2 = 0.0f;
     int Fluid = 0; // -1 for fluid
     int Body = -1;
-    int Sorted = 0;
+    int Sorted = 0; // its own entry, which is not its neighbour
 };
 
 #define GAMEHOST_PAIR_KERNEL_DECLARATIONS                                                                                          \
@@ -58,10 +61,10 @@ struct Seeker {
     void DensityMoves(const FluidView& view, const float* factors, int begin, int end, float* out);                             \
     /* correction[e] = viscosity × the weighted mean of the fluid neighbours' relative velocities (0 for the rest). */          \
     void Viscosity(const FluidView& view, int begin, int end, float viscosity, float* correction);                              \
-    /* The seeker's neighbours among the candidates, in candidate order, appended to list (fluid ones) and others until the */  \
-    /* two counts together reach capacity (a multiple of eight); the fluid list is then padded with the sentinel. */            \
-    void PickNeighbours(const CandidateView& candidates, const Seeker& seeker, int capacity, int sentinel, int* list,           \
-                        int& fluidCount, int* others, int& otherCount);
+    /* The seeker's neighbours among the entries of the runs, in run order, into list (fluid ones) and others until the two */ \
+    /* counts together reach capacity (a multiple of eight, at most ListStride); the fluid list is padded with the sentinel. */  \
+    void PickNeighbours(const CandidateView& candidates, const Run* runs, int runCount, const Seeker& seeker, int capacity,     \
+                        int sentinel, int* list, int& fluidCount, int* others, int& otherCount);
 
 namespace Wide {
 GAMEHOST_PAIR_KERNEL_DECLARATIONS

@@ -87,6 +87,30 @@ inline __attribute__((always_inline)) F8 Gather(const float* base, const int* in
               base[indices[4]], base[indices[5]], base[indices[6]], base[indices[7]]};
 }
 
+// For each eight-bit mask, the lanes it holds in ascending order.
+struct LaneTable {
+    unsigned char Lanes[256][8] = {};
+    constexpr LaneTable() {
+        for (int mask = 0; mask < 256; ++mask) {
+            int at = 0;
+            for (int lane = 0; lane < 8; ++lane)
+                if ((mask >> lane) & 1) Lanes[mask][at++] = static_cast<unsigned char>(lane);
+        }
+    }
+};
+constexpr LaneTable SetLanes;
+
+// out[k] = first + the k-th lane set in bits, for every k below the count of bits; writes a whole
+// block of eight.
+inline __attribute__((always_inline)) void Compress(int* out, int first, unsigned bits) {
+#if defined(__AVX2__)
+    const __m256i lanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(SetLanes.Lanes[bits])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(lanes, _mm256_set1_epi32(first)));
+#else
+    for (int k = 0; k < 8; ++k) out[k] = first + SetLanes.Lanes[bits][k];
+#endif
+}
+
 // The mass-1 kernels' constants for one smoothing length; most particles share one.
 struct Constants {
     float H = -1.0f, H2 = 0.0f, Poly6 = 0.0f, Spiky = 0.0f, Floor = 0.0f;
@@ -222,40 +246,50 @@ void Viscosity(const FluidView& view, int begin, int end, float viscosity, float
     }
 }
 
-void PickNeighbours(const CandidateView& candidates, const Seeker& seeker, int capacity, int sentinel, int* list, int& fluidCount,
-                    int* others, int& otherCount) {
+void PickNeighbours(const CandidateView& candidates, const Run* runs, int runCount, const Seeker& seeker, int capacity, int sentinel,
+                    int* list, int& fluidCount, int* others, int& otherCount) {
     const F8 px = Splat(seeker.X), py = Splat(seeker.Y), pz = Splat(seeker.Z);
     const F8 radius = Splat(seeker.Radius), h2 = Splat(seeker.H2), slack = Splat(1.1f);
-    const I8 fluid = SplatInt(seeker.Fluid), self = SplatInt(seeker.Sorted);
+    const I8 fluid = SplatInt(seeker.Fluid), self = SplatInt(seeker.Sorted), lanes{0, 1, 2, 3, 4, 5, 6, 7};
     // No body matches a particle of none.
     const I8 body = SplatInt(seeker.Body >= 0 ? seeker.Body : -2);
-    const int* sorted = candidates.Sorted;
+    // Whole blocks are written at the end of each list, so each has a block to spare.
+    int fluidList[ListStride + 8], otherList[ListStride + 8];
     int fluids = 0, rest = 0;
-    for (int c = 0; c < candidates.Count && fluids + rest < capacity; c += 8) {
-        const F8 dx = Load(candidates.X + c) - px, dy = Load(candidates.Y + c) - py, dz = Load(candidates.Z + c) - pz;
-        const F8 d2 = dx * dx + dy * dy + dz * dz;
-        const F8 reach = slack * (radius + Load(candidates.Radius + c));
-        const I8 both = fluid & LoadInt(candidates.Fluid + c);
-        const I8 other = LoadInt(sorted + c) != self;
-        const I8 asFluid = both & (d2 < h2) & other;
-        // Particles of one body never push each other: their shape holds them apart.
-        const I8 asOther = ~both & ~(LoadInt(candidates.Body + c) == body) & (d2 < reach * reach) & other;
-        unsigned fluidBits = Bits(asFluid), otherBits = Bits(asOther);
-        if ((fluidBits | otherBits) == 0) continue;
-        const int accepted = __builtin_popcount(fluidBits | otherBits);
-        if (fluids + rest + accepted <= capacity) {
-            for (; fluidBits != 0; fluidBits &= fluidBits - 1) list[fluids++] = sorted[c + __builtin_ctz(fluidBits)];
-            for (; otherBits != 0; otherBits &= otherBits - 1) others[rest++] = sorted[c + __builtin_ctz(otherBits)];
-            continue;
-        }
-        // The list fills up inside this block: the candidates in order until it is full.
-        for (unsigned bits = fluidBits | otherBits; bits != 0 && fluids + rest < capacity; bits &= bits - 1) {
-            const int lane = __builtin_ctz(bits);
-            if ((fluidBits >> lane) & 1u) list[fluids++] = sorted[c + lane];
-            else others[rest++] = sorted[c + lane];
+    for (int run = 0; run < runCount && fluids + rest < capacity; ++run) {
+        const int last = runs[run].End;
+        for (int c = runs[run].Begin; c < last && fluids + rest < capacity; c += 8) {
+            const I8 entries = lanes + SplatInt(c);
+            const F8 dx = Load(candidates.X + c) - px, dy = Load(candidates.Y + c) - py, dz = Load(candidates.Z + c) - pz;
+            const F8 d2 = dx * dx + dy * dy + dz * dz;
+            const F8 reach = slack * (radius + Load(candidates.Radius + c));
+            const I8 both = fluid & LoadInt(candidates.Fluid + c);
+            const I8 wanted = (entries != self) & (entries < SplatInt(last));
+            const I8 asFluid = both & (d2 < h2) & wanted;
+            // Particles of one body never push each other: their shape holds them apart.
+            const I8 asOther = ~both & ~(LoadInt(candidates.Body + c) == body) & (d2 < reach * reach) & wanted;
+            const unsigned fluidBits = Bits(asFluid), otherBits = Bits(asOther);
+            if ((fluidBits | otherBits) == 0) continue;
+            const int fluidCountHere = __builtin_popcount(fluidBits), otherCountHere = __builtin_popcount(otherBits);
+            if (fluids + rest + fluidCountHere + otherCountHere <= capacity) {
+                Compress(fluidList + fluids, c, fluidBits);
+                Compress(otherList + rest, c, otherBits);
+                fluids += fluidCountHere;
+                rest += otherCountHere;
+                continue;
+            }
+            // The lists fill up inside this block: the entries in order until they are full.
+            for (unsigned bits = fluidBits | otherBits; bits != 0 && fluids + rest < capacity; bits &= bits - 1) {
+                const int lane = __builtin_ctz(bits);
+                if ((fluidBits >> lane) & 1u) fluidList[fluids++] = c + lane;
+                else otherList[rest++] = c + lane;
+            }
         }
     }
+    const int padded = (fluids + 7) / 8 * 8;
+    for (int pad = fluids; pad < padded; ++pad) fluidList[pad] = sentinel;
+    __builtin_memcpy(list, fluidList, sizeof(int) * static_cast<unsigned>(padded));
+    __builtin_memcpy(others, otherList, sizeof(int) * static_cast<unsigned>(rest));
     fluidCount = fluids;
     otherCount = rest;
-    for (int pad = fluids; pad % 8 != 0; ++pad) list[pad] = sentinel;
 }

@@ -61,6 +61,9 @@ struct ParticleSolver::Impl {
         std::vector<float> W, R, H, Rest, Lambda;
         std::vector<std::uint8_t> Fluid;
         std::vector<int> Body;
+        // The search's copy of the positions, side by side, and the fluid flags as lane masks.
+        std::vector<float> X, Y, Z;
+        std::vector<int> FluidMask;
         std::vector<std::uint32_t> Filter;
         // Up to MaxNeighbours per entry, in the grid's walk order: the fluid neighbours of a fluid
         // particle (padded with the sentinel, entry Count, to whole blocks of eight), and apart
@@ -77,10 +80,6 @@ struct ParticleSolver::Impl {
     Detail::HashGrid Grid;
     // Per chunk of a loop, kept from step to step so that a step allocates nothing once grown.
     struct ChunkScratch {
-        // The sorted entries of a cell's 27 cells, padded to blocks of eight.
-        std::vector<int> Candidates;
-        std::vector<float> X, Y, Z, Radius;
-        std::vector<int> FluidOf, BodyOf;
         std::vector<SolverContact> Contacts;
         long long Work = 0;
     };

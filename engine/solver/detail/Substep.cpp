@@ -244,13 +244,24 @@ void ParticleSolver::Impl::SortAndGather(float cell, float reach) {
     w.V.resize(size + 1);
     w.V[size] = glm::vec4(0.0f);
     w.W.resize(size);
-    w.R.resize(size);
     w.H.resize(size);
     w.Rest.resize(size);
+    // What the neighbour search reads, side by side, with a block of padding behind.
+    w.X.resize(size + 8);
+    w.Y.resize(size + 8);
+    w.Z.resize(size + 8);
+    w.R.resize(size + 8);
+    w.FluidMask.resize(size + 8);
+    w.Body.resize(size + 8);
+    for (size_t e = size; e < size + 8; ++e) {
+        w.X[e] = w.Y[e] = w.Z[e] = INFINITY;
+        w.R[e] = 0.0f;
+        w.FluidMask[e] = 0;
+        w.Body[e] = -1;
+    }
     w.Lambda.resize(size + 1);
     w.Lambda[size] = 0.0f;
     w.Fluid.resize(size);
-    w.Body.resize(size);
     w.Filter.resize(size);
     w.PairStarts.resize(size + 1);
     SortedOf.resize(Positions.size());
@@ -271,6 +282,10 @@ void ParticleSolver::Impl::SortAndGather(float cell, float reach) {
             w.H[e] = Smoothing[i];
             w.Rest[e] = RestDensity[i];
             w.Fluid[e] = Kinds[i] == ParticleKind::Fluid ? 1 : 0;
+            w.FluidMask[e] = w.Fluid[e] ? -1 : 0;
+            w.X[e] = Predicted[i].x;
+            w.Y[e] = Predicted[i].y;
+            w.Z[e] = Predicted[i].z;
             w.Body[e] = BodyIds[i];
             w.Filter[e] = Filters[i];
             int pairs = 0;
@@ -321,13 +336,20 @@ void ParticleSolver::Impl::BuildNeighbours() {
     const Chunking chunks = Chunking::ForWork(n, searched * 256 + n, Threads);
     if (Scratch.size() < static_cast<size_t>(chunks.Count)) Scratch.resize(static_cast<size_t>(chunks.Count));
     const Kernels kernels = ChooseKernels();
+    Detail::PairKernels::CandidateView view;
+    view.X = w.X.data();
+    view.Y = w.Y.data();
+    view.Z = w.Z.data();
+    view.Radius = w.R.data();
+    view.Fluid = w.FluidMask.data();
+    view.Body = w.Body.data();
     ForChunks(chunks, [&](int chunk, int begin, int end) {
         auto& scratch = Scratch[static_cast<size_t>(chunk)];
         long long listed = 0;
-        auto& candidates = scratch.Candidates;
         Detail::CellCoord current{};
         bool haveCell = false;
-        Detail::PairKernels::CandidateView view;
+        Detail::PairKernels::Run runs[27];
+        int runCount = 0;
         // Swept, so a fast particle stops at a surface instead of passing through it.
         auto Sweep = [&](size_t e, glm::vec3 q) {
             if (w.W[e] > 0.0f)
@@ -351,42 +373,7 @@ void ParticleSolver::Impl::BuildNeighbours() {
             if (!haveCell || !(cell == current)) {
                 current = cell;
                 haveCell = true;
-                candidates.clear();
-                Grid.ForNeighbourCells(cell, [&](int t) { candidates.push_back(t); });
-                const size_t count = candidates.size();
-                // Padded to whole blocks of eight with candidates infinitely far away.
-                const size_t padded = (count + 7) / 8 * 8;
-                scratch.X.resize(padded);
-                scratch.Y.resize(padded);
-                scratch.Z.resize(padded);
-                scratch.Radius.resize(padded);
-                scratch.FluidOf.resize(padded);
-                scratch.BodyOf.resize(padded);
-                candidates.resize(padded, -1);
-                for (size_t c = 0; c < padded; ++c) {
-                    if (c >= count) {
-                        scratch.X[c] = scratch.Y[c] = scratch.Z[c] = INFINITY;
-                        scratch.Radius[c] = 0.0f;
-                        scratch.FluidOf[c] = 0;
-                        scratch.BodyOf[c] = -1;
-                        continue;
-                    }
-                    auto t = static_cast<size_t>(candidates[c]);
-                    scratch.X[c] = w.P[t].x;
-                    scratch.Y[c] = w.P[t].y;
-                    scratch.Z[c] = w.P[t].z;
-                    scratch.Radius[c] = w.R[t];
-                    scratch.FluidOf[c] = w.Fluid[t] ? -1 : 0;
-                    scratch.BodyOf[c] = w.Body[t];
-                }
-                view.X = scratch.X.data();
-                view.Y = scratch.Y.data();
-                view.Z = scratch.Z.data();
-                view.Radius = scratch.Radius.data();
-                view.Fluid = scratch.FluidOf.data();
-                view.Body = scratch.BodyOf.data();
-                view.Sorted = candidates.data();
-                view.Count = static_cast<int>(padded);
+                runCount = Grid.NeighbourRuns(cell, runs);
             }
             Detail::PairKernels::Seeker seeker;
             seeker.X = p.x;
@@ -398,7 +385,7 @@ void ParticleSolver::Impl::BuildNeighbours() {
             seeker.Body = body;
             seeker.Sorted = s;
             int fluidCount = 0, otherCount = 0;
-            kernels.PickNeighbours(view, seeker, MaxNeighbours, n, &w.Neighbours[e * MaxNeighbours], fluidCount,
+            kernels.PickNeighbours(view, runs, runCount, seeker, MaxNeighbours, n, &w.Neighbours[e * MaxNeighbours], fluidCount,
                                    &w.Others[e * MaxNeighbours], otherCount);
             w.FluidNeighbours[e] = static_cast<std::uint8_t>(fluidCount);
             w.OtherNeighbours[e] = static_cast<std::uint8_t>(otherCount);
