@@ -11,19 +11,20 @@ namespace Engine::Solver::Detail::PairKernels {
 // Neighbour lists hold up to this many entries a particle, fluid and other neighbours together.
 constexpr int ListStride = 64;
 
-// The substep's sorted working copy, as the fluid passes read it. Behind the last entry lies the
-// sentinel, infinitely far away, with a multiplier and a velocity of 0; one more float of padding
-// follows the positions.
+// The substep's sorted working copy, as the fluid passes read it: a neighbour is named by its
+// offset into the positions, three times its entry, which finds its multiplier and velocity too.
+// Behind the last entry lies the sentinel, infinitely far away, with a multiplier and a velocity
+// of 0; one more float of padding follows the positions and velocities.
 struct FluidView {
     const float* P = nullptr;            // x, y, z of each entry
-    const float* V = nullptr;            // x, y, z, w of each entry
-    const int* Neighbours = nullptr;     // the fluid neighbours, ListStride a entry, padded with the sentinel to whole blocks of eight
+    const float* V3 = nullptr;           // x, y, z of each entry's velocity
+    const int* Neighbours = nullptr;     // the fluid neighbours' offsets, ListStride a entry, padded with the sentinel's to whole blocks of eight
     const std::uint8_t* FluidCount = nullptr;
     const std::uint8_t* Fluid = nullptr; // 1 for fluid entries
     const float* W = nullptr;            // inverse masses
     const float* H = nullptr;            // smoothing lengths
     const float* Rest = nullptr;         // rest densities
-    const float* Lambda = nullptr;       // the density multipliers of the pass before
+    const float* Lambda = nullptr;       // the density multipliers of the pass before, at the entries' offsets
 };
 
 // The substep's sorted working copy, as the neighbour search reads it: the predicted positions
@@ -53,7 +54,7 @@ struct Seeker {
 };
 
 #define GAMEHOST_PAIR_KERNEL_DECLARATIONS                                                                                          \
-    /* lambda[e] for the fluid entries of [begin, end): the density constraint's multiplier; and each pair's gradient */      \
+    /* lambda[3e] for the fluid entries of [begin, end): the density constraint's multiplier; and each pair's gradient */    \
     /* factor (0 out of reach), laid out as the neighbour lists. */                                                             \
     void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* factors);                                     \
     /* out[e] = P[e] moved by the density term for the fluid entries with weight, P[e] for the rest; from the factors */        \

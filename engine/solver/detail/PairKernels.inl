@@ -58,17 +58,17 @@ inline __attribute__((always_inline)) unsigned Bits(I8 mask) {
 #endif
 }
 
-// The first three of four floats at each of eight places, as three vectors: each place is read
+// The first three of four floats at each of eight offsets, as three vectors: each place is read
 // in one load (its fourth float is the next entry's, or padding) and the loads are transposed.
-inline __attribute__((always_inline)) void Gather3(const float* base, int stride, const int* indices, F8& x, F8& y, F8& z) {
-    const F4 a0 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[0]);
-    const F4 a1 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[1]);
-    const F4 a2 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[2]);
-    const F4 a3 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[3]);
-    const F4 a4 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[4]);
-    const F4 a5 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[5]);
-    const F4 a6 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[6]);
-    const F4 a7 = *reinterpret_cast<const F4Unaligned*>(base + stride * indices[7]);
+inline __attribute__((always_inline)) void Gather3(const float* base, const int* offsets, F8& x, F8& y, F8& z) {
+    const F4 a0 = *reinterpret_cast<const F4Unaligned*>(base + offsets[0]);
+    const F4 a1 = *reinterpret_cast<const F4Unaligned*>(base + offsets[1]);
+    const F4 a2 = *reinterpret_cast<const F4Unaligned*>(base + offsets[2]);
+    const F4 a3 = *reinterpret_cast<const F4Unaligned*>(base + offsets[3]);
+    const F4 a4 = *reinterpret_cast<const F4Unaligned*>(base + offsets[4]);
+    const F4 a5 = *reinterpret_cast<const F4Unaligned*>(base + offsets[5]);
+    const F4 a6 = *reinterpret_cast<const F4Unaligned*>(base + offsets[6]);
+    const F4 a7 = *reinterpret_cast<const F4Unaligned*>(base + offsets[7]);
     const F8 r04 = __builtin_shufflevector(a0, a4, 0, 1, 2, 3, 4, 5, 6, 7);
     const F8 r15 = __builtin_shufflevector(a1, a5, 0, 1, 2, 3, 4, 5, 6, 7);
     const F8 r26 = __builtin_shufflevector(a2, a6, 0, 1, 2, 3, 4, 5, 6, 7);
@@ -82,9 +82,9 @@ inline __attribute__((always_inline)) void Gather3(const float* base, int stride
     z = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
 }
 
-inline __attribute__((always_inline)) F8 Gather(const float* base, const int* indices) {
-    return F8{base[indices[0]], base[indices[1]], base[indices[2]], base[indices[3]],
-              base[indices[4]], base[indices[5]], base[indices[6]], base[indices[7]]};
+inline __attribute__((always_inline)) F8 Gather(const float* base, const int* offsets) {
+    return F8{base[offsets[0]], base[offsets[1]], base[offsets[2]], base[offsets[3]],
+              base[offsets[4]], base[offsets[5]], base[offsets[6]], base[offsets[7]]};
 }
 
 // For each eight-bit mask, the lanes it holds in ascending order.
@@ -100,14 +100,15 @@ struct LaneTable {
 };
 constexpr LaneTable SetLanes;
 
-// out[k] = first + the k-th lane set in bits, for every k below the count of bits; writes a whole
-// block of eight.
-inline __attribute__((always_inline)) void Compress(int* out, int first, unsigned bits) {
+// out[k] = scale × (first + the k-th lane set in bits), for every k below the count of bits;
+// writes a whole block of eight.
+inline __attribute__((always_inline)) void Compress(int* out, int first, unsigned bits, int scale) {
 #if defined(__AVX2__)
     const __m256i lanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(SetLanes.Lanes[bits])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(lanes, _mm256_set1_epi32(first)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_mullo_epi32(_mm256_add_epi32(lanes, _mm256_set1_epi32(first)), _mm256_set1_epi32(scale)));
 #else
-    for (int k = 0; k < 8; ++k) out[k] = first + SetLanes.Lanes[bits][k];
+    for (int k = 0; k < 8; ++k) out[k] = scale * (first + SetLanes.Lanes[bits][k]);
 #endif
 }
 
@@ -144,7 +145,7 @@ void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* fa
         F8 density = zero, sumX = zero, sumY = zero, sumZ = zero, squares = zero;
         for (int block = 0; block < count; block += 8) {
             F8 qx, qy, qz;
-            Gather3(view.P, 3, list + block, qx, qy, qz);
+            Gather3(view.P, list + block, qx, qy, qz);
             const F8 dx = px - qx, dy = py - qy, dz = pz - qz;
             const F8 r2 = dx * dx + dy * dy + dz * dz;
             const I8 inside = r2 < h2;
@@ -168,12 +169,12 @@ void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* fa
         // Only compression is resisted: a free surface does not pull particles together.
         const float constraint = total / rest - 1.0f;
         if (!(constraint > 0.0f)) {
-            lambda[e] = 0.0f;
+            lambda[3 * e] = 0.0f;
             continue;
         }
         const float gx = Sum(sumX), gy = Sum(sumY), gz = Sum(sumZ);
         const float denominator = Sum(squares) + (gx * gx + gy * gy + gz * gz) + kernel.Floor / (rest * rest);
-        lambda[e] = -constraint / denominator;
+        lambda[3 * e] = -constraint / denominator;
     }
 }
 
@@ -183,14 +184,14 @@ void DensityMoves(const FluidView& view, const float* factors, int begin, int en
         float x = view.P[3 * e], y = view.P[3 * e + 1], z = view.P[3 * e + 2];
         if (view.Fluid[e] && view.W[e] > 0.0f) {
             const F8 px = Splat(x), py = Splat(y), pz = Splat(z);
-            const F8 own = Splat(view.Lambda[e]);
+            const F8 own = Splat(view.Lambda[3 * e]);
             const int* list = view.Neighbours + static_cast<long>(e) * ListStride;
             const float* factor = factors + static_cast<long>(e) * ListStride;
             const int count = view.FluidCount[e];
             F8 moveX = zero, moveY = zero, moveZ = zero;
             for (int block = 0; block < count; block += 8) {
                 F8 qx, qy, qz;
-                Gather3(view.P, 3, list + block, qx, qy, qz);
+                Gather3(view.P, list + block, qx, qy, qz);
                 const F8 lambdas = Gather(view.Lambda, list + block);
                 const F8 shared = Load(factor + block);
                 // Pairs out of reach have no factor; the sentinel's distance is infinite.
@@ -220,14 +221,14 @@ void Viscosity(const FluidView& view, int begin, int end, float viscosity, float
         const float hs = view.H[e];
         const F8 h2 = Splat(hs * hs);
         const F8 px = Splat(view.P[3 * e]), py = Splat(view.P[3 * e + 1]), pz = Splat(view.P[3 * e + 2]);
-        const F8 vx = Splat(view.V[4 * e]), vy = Splat(view.V[4 * e + 1]), vz = Splat(view.V[4 * e + 2]);
+        const F8 vx = Splat(view.V3[3 * e]), vy = Splat(view.V3[3 * e + 1]), vz = Splat(view.V3[3 * e + 2]);
         const int* list = view.Neighbours + static_cast<long>(e) * ListStride;
         const int count = view.FluidCount[e];
         F8 sumX = zero, sumY = zero, sumZ = zero, total = zero;
         for (int block = 0; block < count; block += 8) {
             F8 qx, qy, qz, ux, uy, uz;
-            Gather3(view.P, 3, list + block, qx, qy, qz);
-            Gather3(view.V, 4, list + block, ux, uy, uz);
+            Gather3(view.P, list + block, qx, qy, qz);
+            Gather3(view.V3, list + block, ux, uy, uz);
             const F8 dx = qx - px, dy = qy - py, dz = qz - pz;
             const F8 r2 = dx * dx + dy * dy + dz * dz;
             F8 weight = one - r2 / h2;
@@ -272,8 +273,8 @@ void PickNeighbours(const CandidateView& candidates, const Run* runs, int runCou
             if ((fluidBits | otherBits) == 0) continue;
             const int fluidCountHere = __builtin_popcount(fluidBits), otherCountHere = __builtin_popcount(otherBits);
             if (fluids + rest + fluidCountHere + otherCountHere <= capacity) {
-                Compress(fluidList + fluids, c, fluidBits);
-                Compress(otherList + rest, c, otherBits);
+                Compress(fluidList + fluids, c, fluidBits, 3);
+                Compress(otherList + rest, c, otherBits, 1);
                 fluids += fluidCountHere;
                 rest += otherCountHere;
                 continue;
@@ -281,13 +282,13 @@ void PickNeighbours(const CandidateView& candidates, const Run* runs, int runCou
             // The lists fill up inside this block: the entries in order until they are full.
             for (unsigned bits = fluidBits | otherBits; bits != 0 && fluids + rest < capacity; bits &= bits - 1) {
                 const int lane = __builtin_ctz(bits);
-                if ((fluidBits >> lane) & 1u) fluidList[fluids++] = c + lane;
+                if ((fluidBits >> lane) & 1u) fluidList[fluids++] = 3 * (c + lane);
                 else otherList[rest++] = c + lane;
             }
         }
     }
     const int padded = (fluids + 7) / 8 * 8;
-    for (int pad = fluids; pad < padded; ++pad) fluidList[pad] = sentinel;
+    for (int pad = fluids; pad < padded; ++pad) fluidList[pad] = 3 * sentinel;
     __builtin_memcpy(list, fluidList, sizeof(int) * static_cast<unsigned>(padded));
     __builtin_memcpy(others, otherList, sizeof(int) * static_cast<unsigned>(rest));
     fluidCount = fluids;

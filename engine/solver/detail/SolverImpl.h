@@ -58,6 +58,7 @@ struct ParticleSolver::Impl {
         std::vector<int> Ids;
         std::vector<glm::vec3> P, P2, Start, Correction;
         std::vector<glm::vec4> V;
+        std::vector<glm::vec3> V3; // the velocities again, as the viscosity pass reads them
         std::vector<float> W, R, H, Rest, Lambda;
         std::vector<std::uint8_t> Fluid;
         std::vector<int> Body;
@@ -74,6 +75,7 @@ struct ParticleSolver::Impl {
         std::vector<std::uint8_t> FluidNeighbours, OtherNeighbours;
         // The entry's candidate colliders: Shapes[PairShapes[PairStarts[s]..PairStarts[s+1])].
         std::vector<int> PairStarts, PairShapes;
+        std::vector<std::uint32_t> PairMask; // which of the first 32 live colliders they are
     } Work;
     std::vector<int> SortedOf;
     static constexpr int MaxNeighbours = Detail::PairKernels::ListStride;
@@ -88,6 +90,8 @@ struct ParticleSolver::Impl {
     int ClusterBatch = 1, MemberBatch = 1;
     std::vector<ChunkScratch> Scratch;
     std::vector<int> LiveShapes;
+    std::vector<glm::vec3> LiveLow, LiveHigh;
+    std::vector<std::uint32_t> LiveFilters;
     std::vector<glm::vec3> BodyLow, BodyHigh;
     std::vector<std::uint8_t> Isolated;
     std::vector<std::uint8_t> KillFlags;

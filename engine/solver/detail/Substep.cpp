@@ -49,7 +49,7 @@ template <class Work>
 Detail::PairKernels::FluidView FluidViewOf(const Work& w) {
     Detail::PairKernels::FluidView view;
     view.P = reinterpret_cast<const float*>(w.P.data());
-    view.V = reinterpret_cast<const float*>(w.V.data());
+    view.V3 = reinterpret_cast<const float*>(w.V3.data());
     view.Neighbours = w.Neighbours.data();
     view.FluidCount = w.FluidNeighbours.data();
     view.Fluid = w.Fluid.data();
@@ -259,22 +259,46 @@ void ParticleSolver::Impl::SortAndGather(float cell, float reach) {
         w.FluidMask[e] = 0;
         w.Body[e] = -1;
     }
-    w.Lambda.resize(size + 1);
-    w.Lambda[size] = 0.0f;
+    w.Lambda.resize(3 * size + 3);
+    w.Lambda[3 * size] = 0.0f;
+    w.V3.resize(size + 2);
+    w.V3[size] = w.V3[size + 1] = glm::vec3(0.0f);
     w.Fluid.resize(size);
     w.Filter.resize(size);
     w.PairStarts.resize(size + 1);
     SortedOf.resize(Positions.size());
     const auto order = Grid.Order();
+    // The live colliders' bounds grown by the reach, once; up to 32 of them are remembered per
+    // entry as a mask, so that listing the pairs need not test them again.
     const glm::vec3 grow(reach);
-    Detail::ParallelChunks(n, [&](int, int begin, int end) {
+    const size_t live = LiveShapes.size();
+    LiveLow.resize(live);
+    LiveHigh.resize(live);
+    LiveFilters.resize(live);
+    for (size_t k = 0; k < live; ++k) {
+        const Shape& shape = Shapes[static_cast<size_t>(LiveShapes[k])];
+        LiveLow[k] = shape.Low - grow;
+        LiveHigh[k] = shape.High + grow;
+        LiveFilters[k] = shape.Filter;
+    }
+    const bool masked = live <= 32;
+    w.PairMask.resize(size);
+    auto near = [&](size_t k, glm::vec3 p, std::uint32_t filter) {
+        return Inside(p, LiveLow[k], LiveHigh[k]) && Filters::Meet(filter, LiveFilters[k]);
+    };
+    ForChunks(Chunking(n, Threads), [&](int, int begin, int end) {
         for (int s = begin; s < end; ++s) {
             auto e = static_cast<size_t>(s);
             const int id = ActiveList[static_cast<size_t>(order[e])];
             auto i = static_cast<size_t>(id);
+            const glm::vec3 p = Predicted[i];
+            const std::uint32_t filter = Filters[i];
             w.Ids[e] = id;
             SortedOf[i] = s;
-            w.P[e] = Predicted[i];
+            w.P[e] = p;
+            w.X[e] = p.x;
+            w.Y[e] = p.y;
+            w.Z[e] = p.z;
             w.Start[e] = SubstepStart[i];
             w.V[e] = Velocities[i];
             w.W[e] = InverseMasses[i];
@@ -283,17 +307,16 @@ void ParticleSolver::Impl::SortAndGather(float cell, float reach) {
             w.Rest[e] = RestDensity[i];
             w.Fluid[e] = Kinds[i] == ParticleKind::Fluid ? 1 : 0;
             w.FluidMask[e] = w.Fluid[e] ? -1 : 0;
-            w.X[e] = Predicted[i].x;
-            w.Y[e] = Predicted[i].y;
-            w.Z[e] = Predicted[i].z;
             w.Body[e] = BodyIds[i];
-            w.Filter[e] = Filters[i];
+            w.Filter[e] = filter;
+            std::uint32_t mask = 0;
             int pairs = 0;
-            const glm::vec3 p = Predicted[i];
-            for (int shapeIndex : LiveShapes) {
-                const Shape& shape = Shapes[static_cast<size_t>(shapeIndex)];
-                if (Inside(p, shape.Low - grow, shape.High + grow) && Filters::Meet(Filters[i], shape.Filter)) ++pairs;
-            }
+            for (size_t k = 0; k < live; ++k)
+                if (near(k, p, filter)) {
+                    ++pairs;
+                    if (masked) mask |= 1u << k;
+                }
+            w.PairMask[e] = mask;
             w.PairStarts[e + 1] = pairs;
         }
     });
@@ -301,16 +324,18 @@ void ParticleSolver::Impl::SortAndGather(float cell, float reach) {
     for (size_t e = 0; e < size; ++e) w.PairStarts[e + 1] += w.PairStarts[e];
     w.PairShapes.resize(static_cast<size_t>(w.PairStarts[size]));
     if (!w.PairShapes.empty()) {
-        Detail::ParallelChunks(n, [&](int, int begin, int end) {
+        ForChunks(Chunking(n, Threads, Detail::LightGrain), [&](int, int begin, int end) {
             for (int s = begin; s < end; ++s) {
                 auto e = static_cast<size_t>(s);
                 if (w.PairStarts[e] == w.PairStarts[e + 1]) continue;
                 int at = w.PairStarts[e];
-                for (int shapeIndex : LiveShapes) {
-                    const Shape& shape = Shapes[static_cast<size_t>(shapeIndex)];
-                    if (Inside(w.P[e], shape.Low - grow, shape.High + grow) && Filters::Meet(w.Filter[e], shape.Filter))
-                        w.PairShapes[static_cast<size_t>(at++)] = shapeIndex;
+                if (masked) {
+                    for (std::uint32_t mask = w.PairMask[e]; mask != 0; mask &= mask - 1)
+                        w.PairShapes[static_cast<size_t>(at++)] = LiveShapes[static_cast<size_t>(std::countr_zero(mask))];
+                    continue;
                 }
+                for (size_t k = 0; k < live; ++k)
+                    if (near(k, w.P[e], w.Filter[e])) w.PairShapes[static_cast<size_t>(at++)] = LiveShapes[k];
             }
         });
     }
@@ -468,9 +493,11 @@ void ParticleSolver::Impl::Relax(bool last, float dt) {
                 ++refused;
                 w.P2[e] = w.Start[e];
                 w.V[e] = glm::vec4(0.0f);
+                w.V3[e] = glm::vec3(0.0f);
                 continue;
             }
             if (wi > 0.0f) w.V[e] = glm::vec4((x - w.Start[e]) * inverseDt, w.V[e].w);
+            w.V3[e] = glm::vec3(w.V[e]);
         }
         if (refused) broken.fetch_add(refused, std::memory_order_relaxed);
     });
