@@ -1,7 +1,15 @@
 #include "engine/jobs/Jobs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/global_control.h>
@@ -57,6 +65,112 @@ void Detail::RunBands(int count, RangeBody body) {
     tbb::parallel_for(tbb::blocked_range<int>(0, count, static_cast<size_t>(grain)),
                       [&body](const tbb::blocked_range<int>& range) { body.Call(body.Context, range.begin(), range.end()); },
                       affinity);
+}
+
+namespace {
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+struct Phase {
+    std::atomic<int> Next{0};
+    std::atomic<int> Done{0};
+    int Total = 0;
+};
+
+} // namespace
+
+void Detail::RunPhases(int phases, int team, PhaseBody body) {
+    if (phases <= 0) return;
+    // A substep's few phases need no allocation.
+    Phase few[16];
+    std::unique_ptr<Phase[]> many;
+    if (phases > 16) many.reset(new Phase[static_cast<size_t>(phases)]);
+    Phase* states = many ? many.get() : few;
+    // The phase whose chunks are handed out; phases once all are done.
+    std::atomic<int> open{-1};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    auto fail = [&] {
+        std::lock_guard<std::mutex> hold(errorLock);
+        if (!error) error = std::current_exception();
+        failed.store(true, std::memory_order_relaxed);
+    };
+    // Run by whoever finished the phase before: asks the next phases' sizes, passing over empty ones.
+    auto openFrom = [&](int phase) {
+        for (; phase < phases; ++phase) {
+            int total = 0;
+            if (!failed.load(std::memory_order_relaxed)) {
+                try {
+                    total = std::max(0, body.Chunks(body.Context, phase));
+                } catch (...) {
+                    fail();
+                }
+            }
+            states[static_cast<size_t>(phase)].Total = total;
+            if (total > 0) break;
+            if (!failed.load(std::memory_order_relaxed)) {
+                try {
+                    body.Between(body.Context, phase);
+                } catch (...) {
+                    fail();
+                }
+            }
+        }
+        open.store(phase, std::memory_order_release);
+        open.notify_all();
+    };
+    auto member = [&] {
+        for (int phase = 0;;) {
+            int current = open.load(std::memory_order_acquire);
+            // Between phases the team spins a little, then lets other threads run for a while, and
+            // past that sleeps until the next phase opens: a busy machine needs its cores back.
+            for (int spins = 0; current < phase; ++spins) {
+                if (spins < 256) Pause();
+                else if (spins < 256 + 32) std::this_thread::yield();
+                else open.wait(current, std::memory_order_acquire);
+                current = open.load(std::memory_order_acquire);
+            }
+            if (current >= phases) return;
+            Phase& state = states[static_cast<size_t>(current)];
+            for (;;) {
+                const int chunk = state.Next.fetch_add(1, std::memory_order_relaxed);
+                if (chunk >= state.Total) break;
+                if (!failed.load(std::memory_order_relaxed)) {
+                    try {
+                        body.Run(body.Context, current, chunk);
+                    } catch (...) {
+                        fail();
+                    }
+                }
+                // The last chunk's thread sees every chunk's writes, and hands them on with the next phase.
+                if (state.Done.fetch_add(1, std::memory_order_acq_rel) + 1 == state.Total) {
+                    if (!failed.load(std::memory_order_relaxed)) {
+                        try {
+                            body.Between(body.Context, current);
+                        } catch (...) {
+                            fail();
+                        }
+                    }
+                    openFrom(current + 1);
+                }
+            }
+            phase = current + 1;
+        }
+    };
+    openFrom(0);
+    const int threads = team > 0 ? std::min(team, MaxThreads()) : MaxThreads();
+    if (threads <= 1) {
+        member();
+    } else {
+        tbb::parallel_for(tbb::blocked_range<int>(0, threads, 1), [&member](const tbb::blocked_range<int>&) { member(); },
+                          tbb::simple_partitioner());
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 struct Detail::JobState {

@@ -18,6 +18,13 @@ struct RangeBody {
 };
 void RunRanges(int count, int batchSize, RangeBody body);
 void RunBands(int count, RangeBody body);
+struct PhaseBody {
+    void* Context;
+    int (*Chunks)(void* context, int phase);
+    void (*Run)(void* context, int phase, int chunk);
+    void (*Between)(void* context, int phase);
+};
+void RunPhases(int phases, int threads, PhaseBody body);
 struct JobState;
 } // namespace Detail
 
@@ -74,6 +81,28 @@ void ParallelForRows(int rowCount, F&& rows) {
 template <class F>
 void ParallelForRowBands(int rowCount, F&& rows) {
     Detail::RunBands(rowCount, {&rows, [](void* context, int begin, int end) { (*static_cast<std::remove_reference_t<F>*>(context))(begin, end); }});
+}
+
+// A row of parallel loops run by one team of threads that stays together from one loop to the
+// next, so that short loops do not each pay for waking the workers and joining them again. Phase
+// k's chunks [0, chunks(k)) each run once, as run(k, chunk), and all of them before any chunk of
+// phase k + 1; once phase k's last chunk is done, between(k) runs on one of the threads, before
+// chunks(k + 1) is asked (so it may decide how later phases are cut). Threads join the team as they
+// come free and take whatever chunk is next, so nothing waits for a thread that is kept busy
+// elsewhere; which thread runs what differs from run to run, so results must not depend on it.
+// The first exception a chunk or between throws reaches the caller, once every thread has left;
+// the chunks after it are skipped. The team has at most `threads` threads (0: as many as the
+// loops may use); a team larger than the phases' chunk counts only waits.
+template <class Chunks, class Run, class Between>
+void RunPhases(int phases, Chunks&& chunks, Run&& run, Between&& between, int threads = 0) {
+    struct Context {
+        Chunks& CountOf;
+        Run& RunChunk;
+        Between& After;
+    } context{chunks, run, between};
+    Detail::RunPhases(phases, threads, {&context, [](void* c, int phase) { return static_cast<Context*>(c)->CountOf(phase); },
+                               [](void* c, int phase, int chunk) { static_cast<Context*>(c)->RunChunk(phase, chunk); },
+                               [](void* c, int phase) { static_cast<Context*>(c)->After(phase); }});
 }
 
 // How many threads the loops may use at most (the workers and the caller).

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -65,6 +66,56 @@ TEST(JobsTest, ThreadLimitOfOneRunsOnTheCaller) {
 
 // Many threads race to add overlapping keys: each key ends up with the value of one writer,
 // exactly one writer per key is told it won, and that writer's value is the one kept.
+// Phases run in order, every chunk once and after all of the phase before, between() once after
+// each phase and before the next phase is cut, also around empty phases; on all threads and on one.
+TEST(JobsTest, RunPhasesRunsEachPhaseAfterTheOneBeforeAndBetweenOnceEach) {
+    for (int threads : {0, 1}) {
+        std::unique_ptr<Engine::Jobs::ThreadLimit> limit;
+        if (threads == 1) limit = std::make_unique<Engine::Jobs::ThreadLimit>(1);
+        // Phase k has chunks(k) chunks; phase 2 is empty and phase 4's size is set by between(3).
+        std::vector<int> sizes{7, 300, 0, 1, -1, 64};
+        const int phases = static_cast<int>(sizes.size());
+        std::vector<std::vector<std::atomic<int>>> hits;
+        for (int k = 0; k < phases; ++k) hits.emplace_back(512);
+        std::atomic<int> finished{0}, disorder{0};
+        std::vector<int> betweens;
+        Engine::Jobs::RunPhases(
+            phases, [&](int phase) { return sizes[static_cast<size_t>(phase)]; },
+            [&](int phase, int chunk) {
+                if (finished.load() != phase) disorder.fetch_add(1);
+                hits[static_cast<size_t>(phase)][static_cast<size_t>(chunk)].fetch_add(1);
+            },
+            [&](int phase) {
+                betweens.push_back(phase);
+                if (phase == 3) sizes[4] = 33;
+                finished.store(phase + 1);
+            });
+        EXPECT_EQ(disorder.load(), 0);
+        EXPECT_EQ(betweens, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        for (int k = 0; k < phases; ++k)
+            for (int c = 0; c < 512; ++c)
+                ASSERT_EQ(hits[static_cast<size_t>(k)][static_cast<size_t>(c)].load(), c < sizes[static_cast<size_t>(k)] ? 1 : 0)
+                    << "phase " << k << ", chunk " << c;
+    }
+}
+
+TEST(JobsTest, RunPhasesHandsTheFirstExceptionToTheCallerAndSkipsTheRest) {
+    std::atomic<int> ranAfter{0};
+    EXPECT_THROW(Engine::Jobs::RunPhases(
+                     3, [](int) { return 50; },
+                     [&](int phase, int chunk) {
+                         if (phase == 1 && chunk == 10) throw std::runtime_error("bad chunk");
+                         if (phase == 2) ranAfter.fetch_add(1);
+                     },
+                     [](int) {}),
+                 std::runtime_error);
+    EXPECT_EQ(ranAfter.load(), 0);
+    EXPECT_THROW(Engine::Jobs::RunPhases(2, [](int) { return 4; }, [](int, int) {}, [](int phase) {
+        if (phase == 0) throw std::runtime_error("bad between");
+    }),
+                 std::runtime_error);
+}
+
 TEST(ConcurrentHashMapTest, FirstWriterWinsUnderContention) {
     ConcurrentHashMap<int, int> map(8192);
     constexpr int Writers = 64;

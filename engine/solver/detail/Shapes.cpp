@@ -204,7 +204,9 @@ glm::vec3 Sweep(const Shape& shape, glm::vec3 a, glm::vec3 b, float radius) {
         float into = glm::dot(path, normal);
         return into < 0.0f ? b - normal * into : b;
     }
-    // Conservative advancement: the distance to the surface is a safe step along any direction.
+    // Conservative advancement: the distance to the surface is a safe step along any direction,
+    // so a motion shorter than the first gap ends where it was going (the first step's test).
+    if (distance - radius > 1e-4f && (distance - radius) / length >= 1.0f) return b;
     float t = 0.0f;
     for (int iteration = 0; iteration < 24; ++iteration) {
         glm::vec3 p = a + path * t;

@@ -13,6 +13,7 @@
 
 #include "engine/solver/ParticleSolver.h"
 #include "engine/solver/detail/Grid.h"
+#include "engine/solver/detail/Jobs.h"
 #include "engine/solver/detail/PairKernels.h"
 #include "engine/solver/detail/Shapes.h"
 
@@ -170,6 +171,13 @@ struct ParticleSolver::Impl {
     void RunSubstep(float dt);
     void SortAndGather(float cell, float reach);
     void BuildNeighbours();
+    Detail::Chunking PrepareNeighbours();
+    void NeighboursChunk(int chunk, int begin, int end);
+    void FinishNeighbours(const Detail::Chunking& chunks);
+    void RunPhased(bool anyFluid, int iterations, float dt);
+    void LambdasChunk(int begin, int end);
+    int RelaxChunk(bool last, float dt, int begin, int end);
+    void FinishChunk(int begin, int end);
     void PlanShapeMatching();
     void SolveShapeMatching();
     void ComputeLambdas();
@@ -181,6 +189,8 @@ struct ParticleSolver::Impl {
     bool WorkValid = false;
     // Particles of the substep whose values stopped being finite.
     int Refused = 0;
+    // The substep's results are already back in the particles.
+    bool WrittenBack = false;
 };
 
 } // namespace Engine::Solver

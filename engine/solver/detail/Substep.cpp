@@ -210,12 +210,16 @@ void ParticleSolver::Impl::RunSubstep(float dt) {
     }
 
     SortAndGather(all.Cell, reach);
+    PlanShapeMatching();
+    Refused = 0;
+    WrittenBack = false;
+    if (ClusterTasks.empty()) {
+        RunPhased(all.AnyFluid, settings.Iterations, dt);
+        return;
+    }
     BuildNeighbours();
     std::swap(Work.P, Work.P2);
     WorkValid = true;
-
-    PlanShapeMatching();
-    Refused = 0;
     for (int iteration = 0; iteration < settings.Iterations; ++iteration) {
         if (!ClusterTasks.empty()) SolveShapeMatching();
         if (all.AnyFluid) ComputeLambdas();
@@ -344,7 +348,7 @@ void ParticleSolver::Impl::SortAndGather(float cell, float reach) {
 // Each particle's neighbours, once per substep, from the positions before the sweep; then the
 // sweep itself, into the other buffer. A cell's candidates (its 27 cells' particles) are gathered
 // once for all of the cell's particles.
-void ParticleSolver::Impl::BuildNeighbours() {
+Chunking ParticleSolver::Impl::PrepareNeighbours() {
     auto& w = Work;
     const int n = w.Count;
     const auto size = static_cast<size_t>(n);
@@ -360,6 +364,12 @@ void ParticleSolver::Impl::BuildNeighbours() {
     }
     const Chunking chunks = Chunking::ForWork(n, searched * 256 + n, Threads);
     if (Scratch.size() < static_cast<size_t>(chunks.Count)) Scratch.resize(static_cast<size_t>(chunks.Count));
+    return chunks;
+}
+
+void ParticleSolver::Impl::NeighboursChunk(int chunk, int begin, int end) {
+    auto& w = Work;
+    const int n = w.Count;
     const Kernels kernels = ChooseKernels();
     Detail::PairKernels::CandidateView view;
     view.X = w.X.data();
@@ -368,60 +378,107 @@ void ParticleSolver::Impl::BuildNeighbours() {
     view.Radius = w.R.data();
     view.Fluid = w.FluidMask.data();
     view.Body = w.Body.data();
-    ForChunks(chunks, [&](int chunk, int begin, int end) {
-        auto& scratch = Scratch[static_cast<size_t>(chunk)];
-        long long listed = 0;
-        Detail::CellCoord current{};
-        bool haveCell = false;
-        Detail::PairKernels::Run runs[27];
-        int runCount = 0;
-        // Swept, so a fast particle stops at a surface instead of passing through it.
-        auto Sweep = [&](size_t e, glm::vec3 q) {
-            if (w.W[e] > 0.0f)
-                for (int pair = w.PairStarts[e]; pair < w.PairStarts[e + 1]; ++pair) {
-                    const Shape& shape = Shapes[static_cast<size_t>(w.PairShapes[static_cast<size_t>(pair)])];
-                    q = Detail::Sweep(shape, w.Start[e], q, w.R[e]);
-                }
-            w.P2[e] = q;
-        };
-        for (int s = begin; s < end; ++s) {
-            auto e = static_cast<size_t>(s);
-            const glm::vec3 p = w.P[e];
-            const int body = w.Body[e];
-            if (body >= 0 && Isolated[static_cast<size_t>(body)]) {
-                w.FluidNeighbours[e] = 0;
-                w.OtherNeighbours[e] = 0;
-                Sweep(e, p);
-                continue;
+    auto& scratch = Scratch[static_cast<size_t>(chunk)];
+    long long listed = 0;
+    Detail::CellCoord current{};
+    bool haveCell = false;
+    Detail::PairKernels::Run runs[27];
+    int runCount = 0;
+    // Swept, so a fast particle stops at a surface instead of passing through it.
+    auto Sweep = [&](size_t e, glm::vec3 q) {
+        if (w.W[e] > 0.0f)
+            for (int pair = w.PairStarts[e]; pair < w.PairStarts[e + 1]; ++pair) {
+                const Shape& shape = Shapes[static_cast<size_t>(w.PairShapes[static_cast<size_t>(pair)])];
+                q = Detail::Sweep(shape, w.Start[e], q, w.R[e]);
             }
-            const Detail::CellCoord cell = Grid.CellOf(p);
-            if (!haveCell || !(cell == current)) {
-                current = cell;
-                haveCell = true;
-                runCount = Grid.NeighbourRuns(cell, runs);
-            }
-            Detail::PairKernels::Seeker seeker;
-            seeker.X = p.x;
-            seeker.Y = p.y;
-            seeker.Z = p.z;
-            seeker.Radius = w.R[e];
-            seeker.H2 = w.H[e] * w.H[e];
-            seeker.Fluid = w.Fluid[e] ? -1 : 0;
-            seeker.Body = body;
-            seeker.Sorted = s;
-            int fluidCount = 0, otherCount = 0;
-            kernels.PickNeighbours(view, runs, runCount, seeker, MaxNeighbours, n, &w.Neighbours[e * MaxNeighbours], fluidCount,
-                                   &w.Others[e * MaxNeighbours], otherCount);
-            w.FluidNeighbours[e] = static_cast<std::uint8_t>(fluidCount);
-            w.OtherNeighbours[e] = static_cast<std::uint8_t>(otherCount);
-            listed += fluidCount + otherCount;
-
+        w.P2[e] = q;
+    };
+    for (int s = begin; s < end; ++s) {
+        auto e = static_cast<size_t>(s);
+        const glm::vec3 p = w.P[e];
+        const int body = w.Body[e];
+        if (body >= 0 && Isolated[static_cast<size_t>(body)]) {
+            w.FluidNeighbours[e] = 0;
+            w.OtherNeighbours[e] = 0;
             Sweep(e, p);
+            continue;
         }
-        scratch.Work = listed;
-    });
-    NeighbourWork = static_cast<long long>(w.PairShapes.size()) * 8 + n;
+        const Detail::CellCoord cell = Grid.CellOf(p);
+        if (!haveCell || !(cell == current)) {
+            current = cell;
+            haveCell = true;
+            runCount = Grid.NeighbourRuns(cell, runs);
+        }
+        Detail::PairKernels::Seeker seeker;
+        seeker.X = p.x;
+        seeker.Y = p.y;
+        seeker.Z = p.z;
+        seeker.Radius = w.R[e];
+        seeker.H2 = w.H[e] * w.H[e];
+        seeker.Fluid = w.Fluid[e] ? -1 : 0;
+        seeker.Body = body;
+        seeker.Sorted = s;
+        int fluidCount = 0, otherCount = 0;
+        kernels.PickNeighbours(view, runs, runCount, seeker, MaxNeighbours, n, &w.Neighbours[e * MaxNeighbours], fluidCount,
+                               &w.Others[e * MaxNeighbours], otherCount);
+        w.FluidNeighbours[e] = static_cast<std::uint8_t>(fluidCount);
+        w.OtherNeighbours[e] = static_cast<std::uint8_t>(otherCount);
+        listed += fluidCount + otherCount;
+
+        Sweep(e, p);
+    }
+    scratch.Work = listed;
+}
+
+void ParticleSolver::Impl::FinishNeighbours(const Chunking& chunks) {
+    NeighbourWork = static_cast<long long>(Work.PairShapes.size()) * 8 + Work.Count;
     for (int c = 0; c < chunks.Count; ++c) NeighbourWork += Scratch[static_cast<size_t>(c)].Work;
+}
+
+// Each particle's neighbours, once per substep, from the positions before the sweep; then the
+// sweep itself, into the other buffer.
+void ParticleSolver::Impl::BuildNeighbours() {
+    const Chunking chunks = PrepareNeighbours();
+    ForChunks(chunks, [&](int chunk, int begin, int end) { NeighboursChunk(chunk, begin, end); });
+    FinishNeighbours(chunks);
+}
+
+// Without soft bodies, the neighbour search, the iterations and the end of the substep run as
+// phases of one team of threads, which stays together from pass to pass.
+void ParticleSolver::Impl::RunPhased(bool anyFluid, int iterations, float dt) {
+    const Chunking neighbourChunks = PrepareNeighbours();
+    Chunking passChunks;
+    std::atomic<int> broken{0};
+    const int finish = 1 + 2 * iterations;
+    // Phase 0 finds the neighbours, then each iteration has a phase of multipliers (1, 3, ...)
+    // and one of relaxation (2, 4, ...); the last phase takes the viscosity and writes back.
+    Jobs::RunPhases(
+        finish + 1,
+        [&](int phase) {
+            if (phase == 0) return neighbourChunks.Count;
+            if (phase < finish && phase % 2 == 1 && !anyFluid) return 0;
+            return passChunks.Count;
+        },
+        [&](int phase, int chunk) {
+            const Chunking& chunks = phase == 0 ? neighbourChunks : passChunks;
+            const int begin = chunks.Begin(chunk), end = chunks.End(chunk);
+            if (phase == 0) NeighboursChunk(chunk, begin, end);
+            else if (phase == finish) FinishChunk(begin, end);
+            else if (phase % 2 == 1) LambdasChunk(begin, end);
+            else if (const int refused = RelaxChunk(phase + 1 == finish, dt, begin, end)) broken.fetch_add(refused, std::memory_order_relaxed);
+        },
+        [&](int phase) {
+            if (phase == 0) {
+                FinishNeighbours(neighbourChunks);
+                passChunks = Chunking::ForWork(Work.Count, NeighbourWork, Threads);
+                WorkValid = true;
+            }
+            if (phase < finish && phase % 2 == 0) std::swap(Work.P, Work.P2);
+        },
+        // The neighbour search has the most chunks: more threads than that would only wait.
+        neighbourChunks.Count);
+    Refused = broken.load();
+    WrittenBack = true;
 }
 
 // PlanShapeMatching and SolveShapeMatching are in SoftBody.cpp, beside the bodies they move.
@@ -430,104 +487,107 @@ void ParticleSolver::Impl::BuildNeighbours() {
 // Constraints. A pass reads the working positions and writes each particle's result into the
 // other buffer, so the outcome does not depend on the order the particles are visited in.
 
+void ParticleSolver::Impl::LambdasChunk(int begin, int end) {
+    ChooseKernels().Lambdas(FluidViewOf(Work), begin, end, Work.Lambda.data(), Work.Factors.data());
+}
+
 void ParticleSolver::Impl::ComputeLambdas() {
-    auto& w = Work;
-    const Kernels kernels = ChooseKernels();
-    const auto view = FluidViewOf(w);
-    Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads),
-                      [&](int, int begin, int end) { kernels.Lambdas(view, begin, end, w.Lambda.data(), w.Factors.data()); });
+    ForChunks(Chunking::ForWork(Work.Count, NeighbourWork, Threads), [&](int, int begin, int end) { LambdasChunk(begin, end); });
 }
 
 // Density, particle collisions and then the particle's colliders, from one state into the next.
 // The last iteration also takes each particle's velocity from its motion over the substep.
-void ParticleSolver::Impl::Relax(bool last, float dt) {
+// Returns how many particles' values stopped being finite.
+int ParticleSolver::Impl::RelaxChunk(bool last, float dt, int begin, int end) {
     auto& w = Work;
-    const Kernels kernels = ChooseKernels();
-    const auto view = FluidViewOf(w);
     const float inverseDt = 1.0f / dt;
-    std::atomic<int> broken{0};
-    Detail::ForChunks(Chunking::ForWork(w.Count, NeighbourWork, Threads), [&](int, int begin, int end) {
-        kernels.DensityMoves(view, w.Factors.data(), begin, end, reinterpret_cast<float*>(w.P2.data()));
-        int refused = 0;
-        for (int s = begin; s < end; ++s) {
-            auto e = static_cast<size_t>(s);
-            const float wi = w.W[e];
-            if (wi > 0.0f) {
-                glm::vec3 p = w.P2[e];
-                const int* list = &w.Others[e * MaxNeighbours];
-                const int count = w.OtherNeighbours[e];
-                glm::vec3 push(0.0f);
-                int pushes = 0;
-                for (int m = 0; m < count; ++m) {
-                    auto j = static_cast<size_t>(list[m]);
-                    if (!Filters::Meet(w.Filter[e], w.Filter[j])) continue;
-                    glm::vec3 d = w.P[e] - w.P[j];
-                    float r2 = glm::dot(d, d);
-                    float target = w.R[e] + w.R[j];
-                    if (r2 >= target * target) continue;
-                    float r = std::sqrt(r2);
-                    glm::vec3 direction = r > 1.0e-9f ? d / r : glm::vec3(0.0f, 1.0f, 0.0f);
-                    push += direction * ((target - r) * wi / (wi + w.W[j]));
-                    ++pushes;
-                }
-                if (pushes > 0) p += push / static_cast<float>(pushes);
-                // The particle's colliders push it out last, so that no other constraint leaves it inside.
-                const float radius = w.R[e];
-                for (int pair = w.PairStarts[e]; pair < w.PairStarts[e + 1]; ++pair) {
-                    const Shape& shape = Shapes[static_cast<size_t>(w.PairShapes[static_cast<size_t>(pair)])];
-                    float depth;
-                    glm::vec3 normal;
-                    if (!Penetration(shape, p, radius, depth, normal)) continue;
-                    p += normal * depth;
-                    // Friction: part of the motion along the surface since the substep began is taken away.
-                    glm::vec3 moved = p - w.Start[e];
-                    glm::vec3 tangential = moved - normal * glm::dot(moved, normal);
-                    p -= tangential * shape.Friction;
-                }
-                w.P2[e] = p;
+    ChooseKernels().DensityMoves(FluidViewOf(w), w.Factors.data(), begin, end, reinterpret_cast<float*>(w.P2.data()));
+    int refused = 0;
+    for (int s = begin; s < end; ++s) {
+        auto e = static_cast<size_t>(s);
+        const float wi = w.W[e];
+        if (wi > 0.0f) {
+            glm::vec3 p = w.P2[e];
+            const int* list = &w.Others[e * MaxNeighbours];
+            const int count = w.OtherNeighbours[e];
+            glm::vec3 push(0.0f);
+            int pushes = 0;
+            for (int m = 0; m < count; ++m) {
+                auto j = static_cast<size_t>(list[m]);
+                if (!Filters::Meet(w.Filter[e], w.Filter[j])) continue;
+                glm::vec3 d = w.P[e] - w.P[j];
+                float r2 = glm::dot(d, d);
+                float target = w.R[e] + w.R[j];
+                if (r2 >= target * target) continue;
+                float r = std::sqrt(r2);
+                glm::vec3 direction = r > 1.0e-9f ? d / r : glm::vec3(0.0f, 1.0f, 0.0f);
+                push += direction * ((target - r) * wi / (wi + w.W[j]));
+                ++pushes;
             }
-            if (!last) continue;
-            const glm::vec3 x = w.P2[e];
-            if (!Finite(x)) {
-                // A broken value stays with its particle: it keeps its last good place, at rest.
-                ++refused;
-                w.P2[e] = w.Start[e];
-                w.V[e] = glm::vec4(0.0f);
-                w.V3[e] = glm::vec3(0.0f);
-                continue;
+            if (pushes > 0) p += push / static_cast<float>(pushes);
+            // The particle's colliders push it out last, so that no other constraint leaves it inside.
+            const float radius = w.R[e];
+            for (int pair = w.PairStarts[e]; pair < w.PairStarts[e + 1]; ++pair) {
+                const Shape& shape = Shapes[static_cast<size_t>(w.PairShapes[static_cast<size_t>(pair)])];
+                float depth;
+                glm::vec3 normal;
+                if (!Penetration(shape, p, radius, depth, normal)) continue;
+                p += normal * depth;
+                // Friction: part of the motion along the surface since the substep began is taken away.
+                glm::vec3 moved = p - w.Start[e];
+                glm::vec3 tangential = moved - normal * glm::dot(moved, normal);
+                p -= tangential * shape.Friction;
             }
-            if (wi > 0.0f) w.V[e] = glm::vec4((x - w.Start[e]) * inverseDt, w.V[e].w);
-            w.V3[e] = glm::vec3(w.V[e]);
+            w.P2[e] = p;
         }
-        if (refused) broken.fetch_add(refused, std::memory_order_relaxed);
+        if (!last) continue;
+        const glm::vec3 x = w.P2[e];
+        if (!Finite(x)) {
+            // A broken value stays with its particle: it keeps its last good place, at rest.
+            ++refused;
+            w.P2[e] = w.Start[e];
+            w.V[e] = glm::vec4(0.0f);
+            w.V3[e] = glm::vec3(0.0f);
+            continue;
+        }
+        if (wi > 0.0f) w.V[e] = glm::vec4((x - w.Start[e]) * inverseDt, w.V[e].w);
+        w.V3[e] = glm::vec3(w.V[e]);
+    }
+    return refused;
+}
+
+void ParticleSolver::Impl::Relax(bool last, float dt) {
+    std::atomic<int> broken{0};
+    ForChunks(Chunking::ForWork(Work.Count, NeighbourWork, Threads), [&](int, int begin, int end) {
+        if (const int refused = RelaxChunk(last, dt, begin, end)) broken.fetch_add(refused, std::memory_order_relaxed);
     });
     if (last) Refused = broken.load();
 }
 
 // The fluid's velocities blended a little toward their neighbours' (viscosity), and the results
 // written back to the particles.
+void ParticleSolver::Impl::FinishChunk(int begin, int end) {
+    auto& w = Work;
+    const float viscosity = Owner._settings.Viscosity;
+    if (viscosity > 0.0f) ChooseKernels().Viscosity(FluidViewOf(w), begin, end, viscosity, reinterpret_cast<float*>(w.Correction.data()));
+    for (int s = begin; s < end; ++s) {
+        auto e = static_cast<size_t>(s);
+        auto i = static_cast<size_t>(w.Ids[e]);
+        glm::vec4 v = w.V[e];
+        if (viscosity > 0.0f && w.Fluid[e]) v += glm::vec4(w.Correction[e], 0.0f);
+        if (!Finite(v)) v = glm::vec4(0.0f);
+        Velocities[i] = v;
+        Predicted[i] = w.P[e];
+        Positions[i] = glm::vec4(w.P[e], Positions[i].w);
+    }
+}
+
 void ParticleSolver::Impl::FinishSubstep(int& refused) {
     refused = 0;
     if (!WorkValid) return;
     refused = Refused;
-    auto& w = Work;
-    const int n = w.Count;
-    const float viscosity = Owner._settings.Viscosity;
-    const Kernels kernels = ChooseKernels();
-    const auto view = FluidViewOf(w);
-    ForChunks(Chunking::ForWork(n, NeighbourWork, Threads), [&](int, int begin, int end) {
-        if (viscosity > 0.0f) kernels.Viscosity(view, begin, end, viscosity, reinterpret_cast<float*>(w.Correction.data()));
-        for (int s = begin; s < end; ++s) {
-            auto e = static_cast<size_t>(s);
-            auto i = static_cast<size_t>(w.Ids[e]);
-            glm::vec4 v = w.V[e];
-            if (viscosity > 0.0f && w.Fluid[e]) v += glm::vec4(w.Correction[e], 0.0f);
-            if (!Finite(v)) v = glm::vec4(0.0f);
-            Velocities[i] = v;
-            Predicted[i] = w.P[e];
-            Positions[i] = glm::vec4(w.P[e], Positions[i].w);
-        }
-    });
+    if (WrittenBack) return;
+    ForChunks(Chunking::ForWork(Work.Count, NeighbourWork, Threads), [&](int, int begin, int end) { FinishChunk(begin, end); });
 }
 
 // ----------------------------------------------------------------------------------------------
