@@ -1,7 +1,8 @@
 // The particle solver's hot paths: a fluid step (density constraints, 4 iterations, neighbour
-// search, collider contacts) at 1k, 10k and 100k particles on all cores beside one thread; a
-// soft body of 500 particles; and the grid neighbour search beside a k-d tree rebuilt every step
-// and beside brute force, over the same moving points.
+// search, collider contacts) at 1k, 10k and 100k particles on all cores beside one thread, and
+// again with the portable build of its pair loops; a soft body of 500 particles; and the grid
+// neighbour search beside a k-d tree rebuilt every step and beside brute force, over the same
+// moving points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "engine/solver/ParticleSolver.h"
 #include "engine/solver/SoftBody.h"
 #include "engine/solver/detail/Grid.h"
+#include "engine/solver/detail/PairKernels.h"
 
 using namespace Engine;
 using namespace Engine::Solver;
@@ -73,6 +75,7 @@ void FluidStep(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const bool oneThread = state.range(1) == 1;
     FluidScene scene(count);
+    state.counters["wide"] = Solver::Detail::PairKernels::UseWide() ? 1 : 0;
     std::unique_ptr<Jobs::ThreadLimit> limit;
     if (oneThread) limit = std::make_unique<Jobs::ThreadLimit>(1);
     for (auto _ : state) scene.Solver->Step(Step);
@@ -82,6 +85,19 @@ void FluidStep(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(scene.Solver->Contacts().size());
 }
 BENCHMARK(FluidStep)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"particles", "one_thread"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same step with the portable build of the pair loops, which every processor runs and which
+// gives the same bits: what the 256-bit build saves.
+void FluidStepPortable(benchmark::State& state) {
+    Solver::Detail::PairKernels::AllowWide(false);
+    FluidStep(state);
+    Solver::Detail::PairKernels::AllowWide(true);
+}
+BENCHMARK(FluidStepPortable)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->ArgNames({"particles", "one_thread"})
     ->Unit(benchmark::kMillisecond)

@@ -1,5 +1,5 @@
-// The neighbour-pair loops, eight pairs at a time in the compiler's vector types (two halves on
-// processors without 256-bit vectors). Included by two sources, each inside a namespace of its
+// The neighbour-pair loops, eight pairs at a time: in one 256-bit vector where the build has them,
+// as two halves of four elsewhere, lane for lane the same operations. Included by two sources, each inside a namespace of its
 // own and built for its own processors; keep it free of library templates and of inline
 // functions from headers (the processor's own intrinsics aside), so that the two builds share no
 // code the linker could fold together.
@@ -11,80 +11,130 @@
 namespace {
 
 typedef float F4 __attribute__((vector_size(16)));
-typedef float F8 __attribute__((vector_size(32)));
-typedef int I8 __attribute__((vector_size(32)));
+typedef int I4 __attribute__((vector_size(16)));
 typedef float F4Unaligned __attribute__((vector_size(16), aligned(4), may_alias));
-typedef float F8Unaligned __attribute__((vector_size(32), aligned(4), may_alias));
-typedef int I8Unaligned __attribute__((vector_size(32), aligned(4), may_alias));
+typedef int I4Unaligned __attribute__((vector_size(16), aligned(4), may_alias));
+
+#define GAMEHOST_INLINE inline __attribute__((always_inline))
 
 constexpr float Pi = 3.14159265358979323846f;
 
-inline __attribute__((always_inline)) F8 Splat(float value) { return F8{value, value, value, value, value, value, value, value}; }
-inline __attribute__((always_inline)) I8 SplatInt(int value) { return I8{value, value, value, value, value, value, value, value}; }
-inline __attribute__((always_inline)) F8 Load(const float* at) { return *reinterpret_cast<const F8Unaligned*>(at); }
-inline __attribute__((always_inline)) I8 LoadInt(const int* at) { return *reinterpret_cast<const I8Unaligned*>(at); }
+GAMEHOST_INLINE F4 Load4(const float* at) { return *reinterpret_cast<const F4Unaligned*>(at); }
+GAMEHOST_INLINE I4 LoadInt4(const int* at) { return *reinterpret_cast<const I4Unaligned*>(at); }
 
-// mask ? a : 0, lane by lane, bit for bit.
-inline __attribute__((always_inline)) F8 Keep(I8 mask, F8 a) { return reinterpret_cast<F8>(mask & reinterpret_cast<I8>(a)); }
-
-inline __attribute__((always_inline)) F8 Sqrt(F8 v) {
-#if defined(__AVX__)
-    return reinterpret_cast<F8>(_mm256_sqrt_ps(reinterpret_cast<__m256>(v)));
-#else
-    F8 r;
-    for (int k = 0; k < 8; ++k) r[k] = __builtin_sqrtf(v[k]);
-    return r;
-#endif
+// Four loaded places transposed: the first three floats of each, as three vectors.
+GAMEHOST_INLINE void Transpose(F4 a0, F4 a1, F4 a2, F4 a3, F4& x, F4& y, F4& z) {
+    const F4 t0 = __builtin_shufflevector(a0, a1, 0, 4, 1, 5), t1 = __builtin_shufflevector(a0, a1, 2, 6, 3, 7);
+    const F4 t2 = __builtin_shufflevector(a2, a3, 0, 4, 1, 5), t3 = __builtin_shufflevector(a2, a3, 2, 6, 3, 7);
+    x = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    y = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    z = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
 }
 
-// The eight partial sums, always joined the same way.
-inline __attribute__((always_inline)) float Sum(F8 v) {
-    const float a = v[0] + v[4], b = v[1] + v[5], c = v[2] + v[6], d = v[3] + v[7];
-    return (a + c) + (b + d);
-}
-
-inline __attribute__((always_inline)) unsigned Bits(I8 mask) {
 #if defined(__AVX__)
-    return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
-#elif defined(__SSE2__)
-    __m128 low, high;
-    __builtin_memcpy(&low, &mask, sizeof low);
-    __builtin_memcpy(&high, reinterpret_cast<const char*>(&mask) + sizeof low, sizeof high);
-    return static_cast<unsigned>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
+
+// Eight lanes in one 256-bit vector.
+typedef float F8 __attribute__((vector_size(32)));
+typedef int I8 __attribute__((vector_size(32)));
+typedef float F8Unaligned __attribute__((vector_size(32), aligned(4), may_alias));
+typedef int I8Unaligned __attribute__((vector_size(32), aligned(4), may_alias));
+
+GAMEHOST_INLINE F8 Splat(float value) { return F8{value, value, value, value, value, value, value, value}; }
+GAMEHOST_INLINE I8 SplatInt(int value) { return I8{value, value, value, value, value, value, value, value}; }
+GAMEHOST_INLINE I8 Lanes() { return I8{0, 1, 2, 3, 4, 5, 6, 7}; }
+GAMEHOST_INLINE F8 Load(const float* at) { return *reinterpret_cast<const F8Unaligned*>(at); }
+GAMEHOST_INLINE I8 LoadInt(const int* at) { return *reinterpret_cast<const I8Unaligned*>(at); }
+GAMEHOST_INLINE void Store(float* at, F8 value) { *reinterpret_cast<F8Unaligned*>(at) = value; }
+GAMEHOST_INLINE F8 Keep(I8 mask, F8 a) { return reinterpret_cast<F8>(mask & reinterpret_cast<I8>(a)); }
+GAMEHOST_INLINE F8 Sqrt(F8 v) { return reinterpret_cast<F8>(_mm256_sqrt_ps(reinterpret_cast<__m256>(v))); }
+GAMEHOST_INLINE F4 Fold(F8 v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3) + __builtin_shufflevector(v, v, 4, 5, 6, 7); }
+GAMEHOST_INLINE unsigned Bits(I8 mask) { return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask))); }
+GAMEHOST_INLINE F8 Join(F4 low, F4 high) { return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
+
 #else
-    unsigned bits = 0;
-    for (int k = 0; k < 8; ++k) bits |= static_cast<unsigned>(mask[k] & 1) << k;
-    return bits;
+
+// Eight lanes as two halves of four, the operations done half by half.
+struct F8 {
+    F4 Lo, Hi;
+};
+struct I8 {
+    I4 Lo, Hi;
+};
+GAMEHOST_INLINE F8 operator+(F8 a, F8 b) { return {a.Lo + b.Lo, a.Hi + b.Hi}; }
+GAMEHOST_INLINE F8 operator-(F8 a, F8 b) { return {a.Lo - b.Lo, a.Hi - b.Hi}; }
+GAMEHOST_INLINE F8 operator*(F8 a, F8 b) { return {a.Lo * b.Lo, a.Hi * b.Hi}; }
+GAMEHOST_INLINE F8 operator/(F8 a, F8 b) { return {a.Lo / b.Lo, a.Hi / b.Hi}; }
+GAMEHOST_INLINE F8& operator+=(F8& a, F8 b) { return a = a + b; }
+GAMEHOST_INLINE I8 operator<(F8 a, F8 b) { return {a.Lo < b.Lo, a.Hi < b.Hi}; }
+GAMEHOST_INLINE I8 operator>(F8 a, F8 b) { return {a.Lo > b.Lo, a.Hi > b.Hi}; }
+GAMEHOST_INLINE I8 operator!=(F8 a, F8 b) { return {a.Lo != b.Lo, a.Hi != b.Hi}; }
+GAMEHOST_INLINE I8 operator+(I8 a, I8 b) { return {a.Lo + b.Lo, a.Hi + b.Hi}; }
+GAMEHOST_INLINE I8 operator&(I8 a, I8 b) { return {a.Lo & b.Lo, a.Hi & b.Hi}; }
+GAMEHOST_INLINE I8 operator~(I8 a) { return {~a.Lo, ~a.Hi}; }
+GAMEHOST_INLINE I8 operator<(I8 a, I8 b) { return {a.Lo < b.Lo, a.Hi < b.Hi}; }
+GAMEHOST_INLINE I8 operator!=(I8 a, I8 b) { return {a.Lo != b.Lo, a.Hi != b.Hi}; }
+GAMEHOST_INLINE I8 operator==(I8 a, I8 b) { return {a.Lo == b.Lo, a.Hi == b.Hi}; }
+
+GAMEHOST_INLINE F8 Splat(float value) {
+    const F4 v{value, value, value, value};
+    return {v, v};
+}
+GAMEHOST_INLINE I8 SplatInt(int value) {
+    const I4 v{value, value, value, value};
+    return {v, v};
+}
+GAMEHOST_INLINE I8 Lanes() { return {I4{0, 1, 2, 3}, I4{4, 5, 6, 7}}; }
+GAMEHOST_INLINE F8 Load(const float* at) { return {Load4(at), Load4(at + 4)}; }
+GAMEHOST_INLINE I8 LoadInt(const int* at) { return {LoadInt4(at), LoadInt4(at + 4)}; }
+GAMEHOST_INLINE void Store(float* at, F8 value) {
+    *reinterpret_cast<F4Unaligned*>(at) = value.Lo;
+    *reinterpret_cast<F4Unaligned*>(at + 4) = value.Hi;
+}
+GAMEHOST_INLINE F8 Keep(I8 mask, F8 a) {
+    return {reinterpret_cast<F4>(mask.Lo & reinterpret_cast<I4>(a.Lo)), reinterpret_cast<F4>(mask.Hi & reinterpret_cast<I4>(a.Hi))};
+}
+GAMEHOST_INLINE F4 Sqrt4(F4 v) {
+#if defined(__SSE2__)
+    return reinterpret_cast<F4>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
+#else
+    return F4{__builtin_sqrtf(v[0]), __builtin_sqrtf(v[1]), __builtin_sqrtf(v[2]), __builtin_sqrtf(v[3])};
 #endif
+}
+GAMEHOST_INLINE F8 Sqrt(F8 v) { return {Sqrt4(v.Lo), Sqrt4(v.Hi)}; }
+GAMEHOST_INLINE F4 Fold(F8 v) { return v.Lo + v.Hi; }
+GAMEHOST_INLINE unsigned Bits4(I4 mask) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+#else
+    return static_cast<unsigned>((mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8));
+#endif
+}
+GAMEHOST_INLINE unsigned Bits(I8 mask) { return Bits4(mask.Lo) | (Bits4(mask.Hi) << 4); }
+GAMEHOST_INLINE F8 Join(F4 low, F4 high) { return {low, high}; }
+
+#endif
+
+// The eight partial sums, always joined the same way: lane k with lane k + 4, then those four
+// pairwise.
+GAMEHOST_INLINE float Sum(F8 v) {
+    const F4 t = Fold(v);
+    return (t[0] + t[2]) + (t[1] + t[3]);
 }
 
 // The first three of four floats at each of eight offsets, as three vectors: each place is read
 // in one load (its fourth float is the next entry's, or padding) and the loads are transposed.
-inline __attribute__((always_inline)) void Gather3(const float* base, const int* offsets, F8& x, F8& y, F8& z) {
-    const F4 a0 = *reinterpret_cast<const F4Unaligned*>(base + offsets[0]);
-    const F4 a1 = *reinterpret_cast<const F4Unaligned*>(base + offsets[1]);
-    const F4 a2 = *reinterpret_cast<const F4Unaligned*>(base + offsets[2]);
-    const F4 a3 = *reinterpret_cast<const F4Unaligned*>(base + offsets[3]);
-    const F4 a4 = *reinterpret_cast<const F4Unaligned*>(base + offsets[4]);
-    const F4 a5 = *reinterpret_cast<const F4Unaligned*>(base + offsets[5]);
-    const F4 a6 = *reinterpret_cast<const F4Unaligned*>(base + offsets[6]);
-    const F4 a7 = *reinterpret_cast<const F4Unaligned*>(base + offsets[7]);
-    const F8 r04 = __builtin_shufflevector(a0, a4, 0, 1, 2, 3, 4, 5, 6, 7);
-    const F8 r15 = __builtin_shufflevector(a1, a5, 0, 1, 2, 3, 4, 5, 6, 7);
-    const F8 r26 = __builtin_shufflevector(a2, a6, 0, 1, 2, 3, 4, 5, 6, 7);
-    const F8 r37 = __builtin_shufflevector(a3, a7, 0, 1, 2, 3, 4, 5, 6, 7);
-    const F8 t0 = __builtin_shufflevector(r04, r15, 0, 8, 1, 9, 4, 12, 5, 13);
-    const F8 t1 = __builtin_shufflevector(r04, r15, 2, 10, 3, 11, 6, 14, 7, 15);
-    const F8 t2 = __builtin_shufflevector(r26, r37, 0, 8, 1, 9, 4, 12, 5, 13);
-    const F8 t3 = __builtin_shufflevector(r26, r37, 2, 10, 3, 11, 6, 14, 7, 15);
-    x = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
-    y = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
-    z = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+GAMEHOST_INLINE void Gather3(const float* base, const int* offsets, F8& x, F8& y, F8& z) {
+    F4 x0, y0, z0, x1, y1, z1;
+    Transpose(Load4(base + offsets[0]), Load4(base + offsets[1]), Load4(base + offsets[2]), Load4(base + offsets[3]), x0, y0, z0);
+    Transpose(Load4(base + offsets[4]), Load4(base + offsets[5]), Load4(base + offsets[6]), Load4(base + offsets[7]), x1, y1, z1);
+    x = Join(x0, x1);
+    y = Join(y0, y1);
+    z = Join(z0, z1);
 }
 
-inline __attribute__((always_inline)) F8 Gather(const float* base, const int* offsets) {
-    return F8{base[offsets[0]], base[offsets[1]], base[offsets[2]], base[offsets[3]],
-              base[offsets[4]], base[offsets[5]], base[offsets[6]], base[offsets[7]]};
+GAMEHOST_INLINE F8 Gather(const float* base, const int* offsets) {
+    return Join(F4{base[offsets[0]], base[offsets[1]], base[offsets[2]], base[offsets[3]]},
+                F4{base[offsets[4]], base[offsets[5]], base[offsets[6]], base[offsets[7]]});
 }
 
 // For each eight-bit mask, the lanes it holds in ascending order.
@@ -102,7 +152,7 @@ constexpr LaneTable SetLanes;
 
 // out[k] = scale × (first + the k-th lane set in bits), for every k below the count of bits;
 // writes a whole block of eight.
-inline __attribute__((always_inline)) void Compress(int* out, int first, unsigned bits, int scale) {
+GAMEHOST_INLINE void Compress(int* out, int first, unsigned bits, int scale) {
 #if defined(__AVX2__)
     const __m256i lanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(SetLanes.Lanes[bits])));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
@@ -156,7 +206,7 @@ void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* fa
             // The pair's gradient factor, which the relaxation of the same positions reads again.
             const I8 near = inside & (r > tiny);
             const F8 shared = Keep(near, spiky * f * f / r);
-            *reinterpret_cast<F8Unaligned*>(factor + block) = shared;
+            Store(factor + block, shared);
             const F8 scale = shared * inverseRest;
             const F8 gx = Keep(near, scale * dx), gy = Keep(near, scale * dy), gz = Keep(near, scale * dz);
             sumX += gx;
@@ -251,7 +301,7 @@ void PickNeighbours(const CandidateView& candidates, const Run* runs, int runCou
                     int* list, int& fluidCount, int* others, int& otherCount) {
     const F8 px = Splat(seeker.X), py = Splat(seeker.Y), pz = Splat(seeker.Z);
     const F8 radius = Splat(seeker.Radius), h2 = Splat(seeker.H2), slack = Splat(1.1f);
-    const I8 fluid = SplatInt(seeker.Fluid), self = SplatInt(seeker.Sorted), lanes{0, 1, 2, 3, 4, 5, 6, 7};
+    const I8 fluid = SplatInt(seeker.Fluid), self = SplatInt(seeker.Sorted), lanes = Lanes();
     // No body matches a particle of none.
     const I8 body = SplatInt(seeker.Body >= 0 ? seeker.Body : -2);
     // Whole blocks are written at the end of each list, so each has a block to spare.
@@ -294,3 +344,5 @@ void PickNeighbours(const CandidateView& candidates, const Run* runs, int runCou
     fluidCount = fluids;
     otherCount = rest;
 }
+
+#undef GAMEHOST_INLINE
