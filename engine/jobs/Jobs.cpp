@@ -81,96 +81,101 @@ struct Phase {
     int Total = 0;
 };
 
-} // namespace
+// What a team shares. The caller's thread stays until every phase is done; the helpers hold the
+// team alive themselves, so a helper that comes late, or sleeps through the last phase, finds the
+// phases done and leaves without anyone waiting for it. Only the caller's thread waits for chunks,
+// and only for chunks a thread is running: the body is never touched once the last phase is done.
+struct Team {
+    Team(int phases, Detail::PhaseBody body) : States(new Phase[static_cast<size_t>(phases)]), Phases(phases), Body(body) {}
 
-void Detail::RunPhases(int phases, int team, PhaseBody body) {
-    if (phases <= 0) return;
-    // A substep's few phases need no allocation.
-    Phase few[16];
-    std::unique_ptr<Phase[]> many;
-    if (phases > 16) many.reset(new Phase[static_cast<size_t>(phases)]);
-    Phase* states = many ? many.get() : few;
-    // The phase whose chunks are handed out; phases once all are done.
-    std::atomic<int> open{-1};
-    std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    auto fail = [&] {
-        std::lock_guard<std::mutex> hold(errorLock);
-        if (!error) error = std::current_exception();
-        failed.store(true, std::memory_order_relaxed);
-    };
+    std::unique_ptr<Phase[]> States;
+    const int Phases;
+    const Detail::PhaseBody Body;
+    // The phase whose chunks are handed out; Phases once all are done.
+    std::atomic<int> Open{-1};
+    std::atomic<bool> Failed{false};
+    std::exception_ptr Error;
+    std::mutex ErrorLock;
+
+    void Fail() {
+        std::lock_guard<std::mutex> hold(ErrorLock);
+        if (!Error) Error = std::current_exception();
+        Failed.store(true, std::memory_order_relaxed);
+    }
+
     // Run by whoever finished the phase before: asks the next phases' sizes, passing over empty ones.
-    auto openFrom = [&](int phase) {
-        for (; phase < phases; ++phase) {
+    void OpenFrom(int phase) {
+        for (; phase < Phases; ++phase) {
             int total = 0;
-            if (!failed.load(std::memory_order_relaxed)) {
+            if (!Failed.load(std::memory_order_relaxed)) {
                 try {
-                    total = std::max(0, body.Chunks(body.Context, phase));
+                    total = std::max(0, Body.Chunks(Body.Context, phase));
                 } catch (...) {
-                    fail();
+                    Fail();
                 }
             }
-            states[static_cast<size_t>(phase)].Total = total;
+            States[static_cast<size_t>(phase)].Total = total;
             if (total > 0) break;
-            if (!failed.load(std::memory_order_relaxed)) {
-                try {
-                    body.Between(body.Context, phase);
-                } catch (...) {
-                    fail();
-                }
-            }
+            Between(phase);
         }
-        open.store(phase, std::memory_order_release);
-        open.notify_all();
-    };
-    auto member = [&] {
+        Open.store(phase, std::memory_order_release);
+        Open.notify_all();
+    }
+
+    void Between(int phase) {
+        if (Failed.load(std::memory_order_relaxed)) return;
+        try {
+            Body.Between(Body.Context, phase);
+        } catch (...) {
+            Fail();
+        }
+    }
+
+    void Member() {
         for (int phase = 0;;) {
-            int current = open.load(std::memory_order_acquire);
+            int current = Open.load(std::memory_order_acquire);
             // Between phases the team spins a little, then lets other threads run for a while, and
             // past that sleeps until the next phase opens: a busy machine needs its cores back.
             for (int spins = 0; current < phase; ++spins) {
                 if (spins < 256) Pause();
                 else if (spins < 256 + 32) std::this_thread::yield();
-                else open.wait(current, std::memory_order_acquire);
-                current = open.load(std::memory_order_acquire);
+                else Open.wait(current, std::memory_order_acquire);
+                current = Open.load(std::memory_order_acquire);
             }
-            if (current >= phases) return;
-            Phase& state = states[static_cast<size_t>(current)];
+            if (current >= Phases) return;
+            Phase& state = States[static_cast<size_t>(current)];
             for (;;) {
                 const int chunk = state.Next.fetch_add(1, std::memory_order_relaxed);
                 if (chunk >= state.Total) break;
-                if (!failed.load(std::memory_order_relaxed)) {
+                if (!Failed.load(std::memory_order_relaxed)) {
                     try {
-                        body.Run(body.Context, current, chunk);
+                        Body.Run(Body.Context, current, chunk);
                     } catch (...) {
-                        fail();
+                        Fail();
                     }
                 }
                 // The last chunk's thread sees every chunk's writes, and hands them on with the next phase.
                 if (state.Done.fetch_add(1, std::memory_order_acq_rel) + 1 == state.Total) {
-                    if (!failed.load(std::memory_order_relaxed)) {
-                        try {
-                            body.Between(body.Context, current);
-                        } catch (...) {
-                            fail();
-                        }
-                    }
-                    openFrom(current + 1);
+                    Between(current);
+                    OpenFrom(current + 1);
                 }
             }
             phase = current + 1;
         }
-    };
-    openFrom(0);
-    const int threads = team > 0 ? std::min(team, MaxThreads()) : MaxThreads();
-    if (threads <= 1) {
-        member();
-    } else {
-        tbb::parallel_for(tbb::blocked_range<int>(0, threads, 1), [&member](const tbb::blocked_range<int>&) { member(); },
-                          tbb::simple_partitioner());
     }
-    if (error) std::rethrow_exception(error);
+};
+
+} // namespace
+
+void Detail::RunPhases(int phases, int team, PhaseBody body) {
+    if (phases <= 0) return;
+    auto shared = std::make_shared<Team>(phases, body);
+    shared->OpenFrom(0);
+    const int threads = team > 0 ? std::min(team, MaxThreads()) : MaxThreads();
+    for (int helper = 1; helper < threads && shared->Open.load(std::memory_order_relaxed) < phases; ++helper)
+        tbb::this_task_arena::enqueue([shared] { shared->Member(); });
+    shared->Member();
+    if (shared->Error) std::rethrow_exception(shared->Error);
 }
 
 struct Detail::JobState {

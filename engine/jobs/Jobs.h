@@ -87,12 +87,13 @@ void ParallelForRowBands(int rowCount, F&& rows) {
 // next, so that short loops do not each pay for waking the workers and joining them again. Phase
 // k's chunks [0, chunks(k)) each run once, as run(k, chunk), and all of them before any chunk of
 // phase k + 1; once phase k's last chunk is done, between(k) runs on one of the threads, before
-// chunks(k + 1) is asked (so it may decide how later phases are cut). Threads join the team as they
-// come free and take whatever chunk is next, so nothing waits for a thread that is kept busy
-// elsewhere; which thread runs what differs from run to run, so results must not depend on it.
-// The first exception a chunk or between throws reaches the caller, once every thread has left;
-// the chunks after it are skipped. The team has at most `threads` threads (0: as many as the
-// loops may use); a team larger than the phases' chunk counts only waits.
+// chunks(k + 1) is asked (so it may decide how later phases are cut). The caller's thread works
+// in the team; the other threads join it as they come free and take whatever chunk is next, so
+// nothing waits for a thread that is kept busy elsewhere, and the call returns once the last phase
+// is done, whether or not every helper has come. Which thread runs what differs from run to run,
+// so results must not depend on it. The first exception a chunk or between throws reaches the
+// caller once the phases are over; the chunks after it are skipped. The team has at most
+// `threads` threads (0: as many as the loops may use).
 template <class Chunks, class Run, class Between>
 void RunPhases(int phases, Chunks&& chunks, Run&& run, Between&& between, int threads = 0) {
     struct Context {
