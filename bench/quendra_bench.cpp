@@ -6,6 +6,7 @@
 // and 2,000 in one layer on a ball large enough that nearly all of them touch it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -33,6 +34,7 @@ constexpr float BallRadius = 0.45f;
 constexpr float LayerBallRadius = 1.2f;
 constexpr float ParticleRadius = 0.05f;
 constexpr float Step = 1.0f / 60.0f;
+using Clock = std::chrono::steady_clock;
 
 enum class Painting { None, Octree, BruteForce };
 
@@ -51,6 +53,9 @@ struct PourScene {
     Painting Mode = Painting::None;
     long long Contacts = 0;
     long long Painted = 0;
+    // Where the painting's time goes, summed over the steps: gathering the contacts, the search
+    // into the map, and writing the colours into the mesh.
+    double GatherSeconds = 0.0, SearchSeconds = 0.0, WriteSeconds = 0.0;
 
     PourScene(int count, float ballRadius, int rings, int segments) {
         Render::MeshBuilder builder;
@@ -95,6 +100,7 @@ struct PourScene {
     // ball, search the vertices within reach of each in parallel, paint what was found.
     void Paint(ParticleSolver& solver, std::span<const SolverContact> contacts) {
         if (Mode == Painting::None) return;
+        const auto started = Clock::now();
         auto& points = Points;
         auto& colors = PointColors;
         points.clear();
@@ -105,6 +111,7 @@ struct PourScene {
             colors.push_back(solver.ParticleColor(solver.Simplices()[static_cast<std::size_t>(solver.SimplexStart(contact.BodyA))]));
         }
         Contacts += static_cast<long long>(points.size());
+        const auto gathered = Clock::now();
         auto& result = Result;
         result.Clear();
         if (Mode == Painting::Octree) {
@@ -119,11 +126,15 @@ struct PourScene {
                 }
             }
         }
+        const auto searched = Clock::now();
         result.ForEach([this](int vertex, const Color& color) {
             Colors[static_cast<std::size_t>(vertex)] = {color.r, color.g, color.b, color.a};
             ++Painted;
         });
         Mesh->SetColors(Colors);
+        GatherSeconds += std::chrono::duration<double>(gathered - started).count();
+        SearchSeconds += std::chrono::duration<double>(searched - gathered).count();
+        WriteSeconds += std::chrono::duration<double>(Clock::now() - searched).count();
     }
 };
 
@@ -140,6 +151,12 @@ void PourStep(benchmark::State& state) {
     state.counters["contacts_per_step"] = steps ? static_cast<double>(scene.Contacts) / static_cast<double>(steps) : 0.0;
     state.counters["painted_per_step"] = steps ? static_cast<double>(scene.Painted) / static_cast<double>(steps) : 0.0;
     state.counters["vertices"] = scene.Mesh->VertexCount();
+    if (steps > 0 && scene.Mode != Painting::None) {
+        const double perStep = 1e6 / static_cast<double>(steps);
+        state.counters["gather_us"] = scene.GatherSeconds * perStep;
+        state.counters["search_us"] = scene.SearchSeconds * perStep;
+        state.counters["write_us"] = scene.WriteSeconds * perStep;
+    }
 }
 // 0: the step alone (the baseline the painting adds to); 1: with the game's painting;
 // 2: with painting by brute force.

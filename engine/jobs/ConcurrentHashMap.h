@@ -45,8 +45,7 @@ public:
         if (capacity < 1) throw ArgumentOutOfRangeException("capacity", "The capacity of a map must be at least 1");
         // Half full at most keeps the probe runs short.
         _mask = std::bit_ceil(static_cast<std::size_t>(capacity) * 2) - 1;
-        _keys = std::make_unique<std::atomic<std::uint64_t>[]>(_mask + 1);
-        _entryOf = std::make_unique<int[]>(_mask + 1);
+        _slots = std::make_unique<Slot[]>(_mask + 1);
         _entries = std::make_unique<Entry[]>(static_cast<std::size_t>(capacity));
         const int share = _capacity / Budgets, extra = _capacity % Budgets;
         for (int b = 0, first = 0; b < Budgets; ++b) {
@@ -72,7 +71,7 @@ public:
         const std::uint64_t stored = Encode(key);
         std::size_t i = Hash(stored & KeyMask) & _mask;
         for (std::size_t probes = 0; probes <= _mask;) {
-            auto& slot = _keys[i];
+            auto& slot = _slots[i].Stored;
             std::uint64_t seen = slot.load(std::memory_order_acquire);
             if (seen == stored) return AddResult::Exists;
             if (!IsEmpty(seen)) {
@@ -99,7 +98,7 @@ public:
                 auto& from = _budgets[static_cast<std::size_t>(budget)];
                 const int entry = from.First + from.Added.fetch_add(1, std::memory_order_acq_rel);
                 _entries[static_cast<std::size_t>(entry)] = {key, value};
-                _entryOf[i] = entry;
+                _slots[i].Entry = entry;
                 return AddResult::Added;
             }
             _budgets[static_cast<std::size_t>(budget)].Left.fetch_add(1, std::memory_order_acq_rel);
@@ -127,10 +126,10 @@ public:
     bool TryGetValue(Key key, Value& value) const {
         const std::uint64_t stored = Encode(key);
         for (std::size_t i = Hash(stored & KeyMask) & _mask, probes = 0; probes <= _mask; i = (i + 1) & _mask, ++probes) {
-            std::uint64_t seen = _keys[i].load(std::memory_order_acquire);
+            std::uint64_t seen = _slots[i].Stored.load(std::memory_order_acquire);
             if (IsEmpty(seen)) return false;
             if (seen == stored) {
-                value = _entries[static_cast<std::size_t>(_entryOf[i])].Data;
+                value = _entries[static_cast<std::size_t>(_slots[i].Entry)].Data;
                 return true;
             }
         }
@@ -195,14 +194,14 @@ private:
     bool IsEmpty(std::uint64_t seen) const { return (seen >> KeyBits) != _clearing; }
     bool FindFrom(std::size_t i, std::uint64_t stored) const {
         for (std::size_t probes = 0; probes <= _mask; i = (i + 1) & _mask, ++probes) {
-            const std::uint64_t seen = _keys[i].load(std::memory_order_acquire);
+            const std::uint64_t seen = _slots[i].Stored.load(std::memory_order_acquire);
             if (seen == stored) return true;
             if (IsEmpty(seen)) return false;
         }
         return false;
     }
     void Sweep() {
-        for (std::size_t i = 0; i <= _mask; ++i) _keys[i].store(0, std::memory_order_relaxed);
+        for (std::size_t i = 0; i <= _mask; ++i) _slots[i].Stored.store(0, std::memory_order_relaxed);
     }
     static std::size_t Hash(std::uint64_t x) {
         x ^= x >> 33;
@@ -221,12 +220,16 @@ private:
         Key Id{};
         Value Data{};
     };
+    // A slot's key and where its entry is, on one cache line.
+    struct Slot {
+        std::atomic<std::uint64_t> Stored{0};
+        int Entry = 0;
+    };
 
     int _capacity;
     std::size_t _mask = 0;
     std::uint64_t _clearing = 1;
-    std::unique_ptr<std::atomic<std::uint64_t>[]> _keys;
-    std::unique_ptr<int[]> _entryOf; // per slot: its entry
+    std::unique_ptr<Slot[]> _slots;
     std::unique_ptr<Entry[]> _entries;
     Budget _budgets[Budgets];
     std::atomic<int> _refused{0};
