@@ -124,12 +124,27 @@ GAMEHOST_INLINE float Sum(F8 v) {
 // The first three of four floats at each of eight offsets, as three vectors: each place is read
 // in one load (its fourth float is the next entry's, or padding) and the loads are transposed.
 GAMEHOST_INLINE void Gather3(const float* base, const int* offsets, F8& x, F8& y, F8& z) {
+#if defined(__AVX__)
+    // Places k and k + 4 share a 256-bit register, so one transpose covers both halves.
+    const F8 r04 = Join(Load4(base + offsets[0]), Load4(base + offsets[4]));
+    const F8 r15 = Join(Load4(base + offsets[1]), Load4(base + offsets[5]));
+    const F8 r26 = Join(Load4(base + offsets[2]), Load4(base + offsets[6]));
+    const F8 r37 = Join(Load4(base + offsets[3]), Load4(base + offsets[7]));
+    const F8 t0 = __builtin_shufflevector(r04, r15, 0, 8, 1, 9, 4, 12, 5, 13);
+    const F8 t1 = __builtin_shufflevector(r04, r15, 2, 10, 3, 11, 6, 14, 7, 15);
+    const F8 t2 = __builtin_shufflevector(r26, r37, 0, 8, 1, 9, 4, 12, 5, 13);
+    const F8 t3 = __builtin_shufflevector(r26, r37, 2, 10, 3, 11, 6, 14, 7, 15);
+    x = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    y = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    z = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+#else
     F4 x0, y0, z0, x1, y1, z1;
     Transpose(Load4(base + offsets[0]), Load4(base + offsets[1]), Load4(base + offsets[2]), Load4(base + offsets[3]), x0, y0, z0);
     Transpose(Load4(base + offsets[4]), Load4(base + offsets[5]), Load4(base + offsets[6]), Load4(base + offsets[7]), x1, y1, z1);
     x = Join(x0, x1);
     y = Join(y0, y1);
     z = Join(z0, z1);
+#endif
 }
 
 GAMEHOST_INLINE F8 Gather(const float* base, const int* offsets) {
@@ -269,7 +284,7 @@ void Viscosity(const FluidView& view, int begin, int end, float viscosity, float
         c[0] = c[1] = c[2] = 0.0f;
         if (!view.Fluid[e]) continue;
         const float hs = view.H[e];
-        const F8 h2 = Splat(hs * hs);
+        const F8 h2 = Splat(hs * hs), inverseH2 = Splat(1.0f / (hs * hs));
         const F8 px = Splat(view.P[3 * e]), py = Splat(view.P[3 * e + 1]), pz = Splat(view.P[3 * e + 2]);
         const F8 vx = Splat(view.V3[3 * e]), vy = Splat(view.V3[3 * e + 1]), vz = Splat(view.V3[3 * e + 2]);
         const int* list = view.Neighbours + static_cast<long>(e) * ListStride;
@@ -281,7 +296,7 @@ void Viscosity(const FluidView& view, int begin, int end, float viscosity, float
             Gather3(view.V3, list + block, ux, uy, uz);
             const F8 dx = qx - px, dy = qy - py, dz = qz - pz;
             const F8 r2 = dx * dx + dy * dy + dz * dz;
-            F8 weight = one - r2 / h2;
+            F8 weight = one - r2 * inverseH2;
             weight = weight * weight * weight;
             const I8 inside = r2 < h2;
             sumX += Keep(inside, (ux - vx) * weight);
