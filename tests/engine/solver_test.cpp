@@ -19,6 +19,7 @@
 #include "engine/solver/ParticleSolver.h"
 #include "engine/solver/SoftBody.h"
 #include "engine/solver/SolverCollider.h"
+#include "engine/solver/detail/Grid.h"
 #include "engine/solver/detail/PairKernels.h"
 #include "support/HeadlessWorld.h"
 
@@ -570,6 +571,33 @@ TEST(SolverDeterminism, AStepIsTheSameOnOneThreadAndOnAll) {
     }
     ASSERT_EQ(parallel.size(), 2600u);
     ASSERT_EQ(parallel, serial);
+}
+
+// The grid's counting sort, handed to the threads for large counts, keeps each bucket's entries
+// in their given order, as the one-thread sort does: crowded cells and buckets shared by cells.
+TEST(SolverDeterminism, TheGridSortsTheSameOnOneThreadAndOnAll) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> spread(-3.0f, 3.0f);
+    std::vector<glm::vec3> points;
+    for (int k = 0; k < 30000; ++k) points.push_back(k % 3 == 0 ? glm::vec3(spread(random), spread(random), spread(random)) * 0.05f
+                                                                 : glm::vec3(spread(random), spread(random), spread(random)));
+    std::vector<int> particles(points.size());
+    for (size_t k = 0; k < particles.size(); ++k) particles[k] = static_cast<int>(particles.size() - 1 - k);
+    Engine::Solver::Detail::HashGrid all, one;
+    all.Build(0.2f, particles, points.data());
+    {
+        Jobs::ThreadLimit limit(1);
+        one.Build(0.2f, particles, points.data());
+    }
+    ASSERT_EQ(all.Count(), 30000);
+    const auto a = all.Order(), b = one.Order();
+    ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+    // Within a cell the entries keep their given order.
+    for (int s = 1; s < one.Count(); ++s) {
+        if (one.CellOf(one.Position(s)) == one.CellOf(one.Position(s - 1))) {
+            ASSERT_LT(b[static_cast<size_t>(s - 1)], b[static_cast<size_t>(s)]);
+        }
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/solver/detail/Grid.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/solver/detail/Jobs.h"
 
@@ -23,21 +24,47 @@ void HashGrid::Build(float cellSize, std::span<const int> particles, const glm::
         }
     });
     _starts.assign(table + 1, 0);
-    for (size_t k = 0; k < count; ++k) ++_starts[_bucketOf[k] + 1];
-    for (std::uint32_t b = 0; b < table; ++b) _starts[b + 1] += _starts[b];
     _order.resize(count);
     _keys.resize(count);
     _positions.resize(count);
-    // The scatter walks the entries in their given order, so each bucket keeps that order.
-    _next.assign(_starts.begin(), _starts.end() - 1);
-    for (size_t k = 0; k < count; ++k) {
-        std::uint32_t slot = _next[_bucketOf[k]]++;
-        _order[slot] = static_cast<int>(k);
-        _keys[slot] = _keyOf[k];
+    const Chunking chunks(static_cast<int>(count), Jobs::MaxThreads(), LightGrain);
+    if (chunks.Count <= 1) {
+        for (size_t k = 0; k < count; ++k) ++_starts[_bucketOf[k] + 1];
+        for (std::uint32_t b = 0; b < table; ++b) _starts[b + 1] += _starts[b];
+        // The scatter walks the entries in their given order, so each bucket keeps that order.
+        _next.assign(_starts.begin(), _starts.end() - 1);
+        for (size_t k = 0; k < count; ++k) _order[_next[_bucketOf[k]]++] = static_cast<int>(k);
+    } else {
+        // Counted and scattered by all threads, each bucket's slots taken in whatever order the
+        // threads come; then each bucket's few entries are put back in their given order, so the
+        // result is the one-thread scatter's.
+        ForChunks(chunks, [&](int, int begin, int end) {
+            for (int k = begin; k < end; ++k)
+                std::atomic_ref<std::uint32_t>(_starts[_bucketOf[static_cast<size_t>(k)] + 1]).fetch_add(1, std::memory_order_relaxed);
+        });
+        for (std::uint32_t b = 0; b < table; ++b) _starts[b + 1] += _starts[b];
+        _next.assign(_starts.begin(), _starts.end() - 1);
+        ForChunks(chunks, [&](int, int begin, int end) {
+            for (int k = begin; k < end; ++k) {
+                const std::uint32_t slot =
+                    std::atomic_ref<std::uint32_t>(_next[_bucketOf[static_cast<size_t>(k)]]).fetch_add(1, std::memory_order_relaxed);
+                _order[slot] = k;
+            }
+        });
+        ForChunks(Chunking(static_cast<int>(table), Jobs::MaxThreads(), LightGrain), [&](int, int begin, int end) {
+            for (int b = begin; b < end; ++b) {
+                int* first = _order.data() + _starts[static_cast<size_t>(b)];
+                int* last = _order.data() + _starts[static_cast<size_t>(b) + 1];
+                if (last - first > 1) std::sort(first, last);
+            }
+        });
     }
-    ParallelChunks(static_cast<int>(count), [&](int, int begin, int end) {
-        for (int s = begin; s < end; ++s)
-            _positions[static_cast<size_t>(s)] = positions[particles[static_cast<size_t>(_order[static_cast<size_t>(s)])]];
+    ForChunks(chunks, [&](int, int begin, int end) {
+        for (int s = begin; s < end; ++s) {
+            const auto k = static_cast<size_t>(_order[static_cast<size_t>(s)]);
+            _keys[static_cast<size_t>(s)] = _keyOf[k];
+            _positions[static_cast<size_t>(s)] = positions[particles[k]];
+        }
     });
 }
 
