@@ -62,6 +62,10 @@ public:
     // This component as a T, or null; what dynamic_cast says, without casting after the first time.
     template <class T>
     T* As();
+    // The same for a component of the exact type given, read from where its owner keeps it: the
+    // component itself is touched only when the numbers cannot tell.
+    template <class T>
+    static T* Cast(Component* component, ComponentTypeId type);
 
     // Hooks, called by the engine.
     virtual void OnCreate() {}
@@ -110,24 +114,29 @@ constexpr std::uint8_t FrameHooksOf() {
 
 template <class T>
 T* Component::As() {
+    return Cast<T>(this, _typeId);
+}
+
+template <class T>
+T* Component::Cast(Component* component, ComponentTypeId type) {
     if constexpr (std::is_same_v<T, Component>) {
-        return this;
+        return component;
     } else {
-        constexpr bool downcast = requires(Component* component) { static_cast<T*>(component); };
+        constexpr bool downcast = requires(Component* c) { static_cast<T*>(c); };
         ComponentTypeId asked = ComponentTypeIdOf<T>();
         if constexpr (downcast) {
-            if (_typeId == asked) return static_cast<T*>(this);
+            if (type == asked) return static_cast<T*>(component);
         }
-        if (_typeId != 0) {
-            const auto& row = ComponentTypes::Relations[_typeId];
+        if (type != 0) {
+            const auto& row = ComponentTypes::Relations[type];
             std::int8_t known = asked < row.size() ? row[asked] : std::int8_t{ComponentTypes::Unknown};
             if (known == ComponentTypes::IsNot) return nullptr;
             if constexpr (downcast) {
-                if (known == ComponentTypes::Is) return static_cast<T*>(this);
+                if (known == ComponentTypes::Is) return static_cast<T*>(component);
             }
         }
-        T* cast = dynamic_cast<T*>(this);
-        if (_typeId != 0) ComponentTypes::Learn(_typeId, asked, cast != nullptr);
+        T* cast = dynamic_cast<T*>(component);
+        if (type != 0) ComponentTypes::Learn(type, asked, cast != nullptr);
         return cast;
     }
 }

@@ -263,7 +263,7 @@ void SceneManager::EndOfFrame() {
 
 void SceneManager::DestroyComponentNow(Component& component) {
     if (component._destroying) return;
-    component._destroying = true;
+    component._owner->MarkComponentDestroying(component);
     Ref<Component> alive(&component);
     if (component._enableCalled) {
         component._enableCalled = false;
@@ -272,11 +272,7 @@ void SceneManager::DestroyComponentNow(Component& component) {
     if (alive && component._created) InvokeHook([&component] { component.OnDestroy(); });
     if (!alive) return;
     Unregister(&component);
-    auto& list = component._owner->_components;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == &component; });
-    if (it == list.end()) return;
-    auto owned = std::move(*it);
-    list.erase(it);
+    auto owned = component._owner->TakeComponent(component);
 }
 
 void SceneManager::DestroyObjectNow(SceneObject& object, std::vector<Ref<SceneObject>>* removeLater) {
@@ -302,9 +298,9 @@ void SceneManager::DestroyObjectNow(SceneObject& object, std::vector<Ref<SceneOb
     visit(visit, object);
     std::vector<Ref<Component>> components;
     for (auto& node : subtree) {
-        for (auto& component : node->_components) {
-            component->_destroying = true;
-            components.emplace_back(component.get());
+        for (size_t i = 0; i < node->_components.size(); ++i) {
+            node->MarkComponentDestroying(i);
+            components.emplace_back(node->_components[i].get());
         }
     }
     for (auto& ref : components) {

@@ -59,6 +59,7 @@ SceneObject::~SceneObject() {
     // Children and components go first, so their tokens die before ours.
     _children.clear();
     _components.clear();
+    _moreComponentTypes.clear();
 }
 
 SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
@@ -114,6 +115,9 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, Co
     raw->_owner = this;
     raw->_typeId = type;
     raw->_frameHooks = frameHooks;
+    size_t index = _components.size();
+    if (index < InlineComponentTypes) _componentTypes[index] = type;
+    else _moreComponentTypes.push_back(type);
     _components.push_back(std::move(component));
     auto& manager = SceneManager::Current();
     manager.Register(raw);
@@ -123,6 +127,32 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, Co
         manager.ActivateComponent(*raw);
     }
     return raw;
+}
+
+void SceneObject::MarkComponentDestroying(size_t index) {
+    _components[index]->_destroying = true;
+    ComponentTypeAt(index) |= DestroyingType;
+}
+
+void SceneObject::MarkComponentDestroying(const Component& component) {
+    for (size_t i = 0; i < _components.size(); ++i) {
+        if (_components[i].get() == &component) {
+            MarkComponentDestroying(i);
+            return;
+        }
+    }
+}
+
+std::unique_ptr<Component> SceneObject::TakeComponent(const Component& component) {
+    size_t count = _components.size();
+    size_t index = 0;
+    while (index < count && _components[index].get() != &component) ++index;
+    if (index == count) return nullptr;
+    for (size_t i = index; i + 1 < count; ++i) ComponentTypeAt(i) = ComponentTypeAt(i + 1);
+    if (count > InlineComponentTypes) _moreComponentTypes.pop_back();
+    auto owned = std::move(_components[index]);
+    _components.erase(_components.begin() + static_cast<std::ptrdiff_t>(index));
+    return owned;
 }
 
 void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {

@@ -1,6 +1,7 @@
 #pragma once
 // A named node of a scene: active flag, render layer, transform, ordered children and
 // components. The scene owns its root objects; an object owns its children and components.
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -96,6 +97,16 @@ private:
     friend void DestroyImmediate(Component*);
     SceneObject(std::string name, Scene* scene);
     Component* AttachComponent(std::unique_ptr<Component> component, ComponentTypeId type, std::uint8_t frameHooks);
+    // Component bookkeeping that keeps the list and the types beside it in step.
+    ComponentTypeId ComponentTypeAt(size_t index) const {
+        return index < InlineComponentTypes ? _componentTypes[index] : _moreComponentTypes[index - InlineComponentTypes];
+    }
+    ComponentTypeId& ComponentTypeAt(size_t index) {
+        return index < InlineComponentTypes ? _componentTypes[index] : _moreComponentTypes[index - InlineComponentTypes];
+    }
+    void MarkComponentDestroying(size_t index);
+    void MarkComponentDestroying(const Component& component);
+    std::unique_ptr<Component> TakeComponent(const Component& component);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
     void NotifyWatchers() {
         for (auto* watcher = _watchers; watcher; watcher = watcher->_nextWatcher) watcher->SceneObjectChanged();
@@ -112,7 +123,14 @@ private:
     std::unique_ptr<Transform> _transform;
     SceneObjectWatcher* _watchers = nullptr;
     std::vector<std::unique_ptr<SceneObject>> _children;
-    std::vector<std::unique_ptr<Component>> _components;
+    // Each component's exact type, in the list's order, with DestroyingType added once its
+    // destruction began: a lookup by type reads these from the line the list starts on and
+    // touches only the component it answers with. The first few live in the object itself.
+    static constexpr ComponentTypeId DestroyingType = ComponentTypeId{1} << 31;
+    static constexpr size_t InlineComponentTypes = 10;
+    alignas(64) std::vector<std::unique_ptr<Component>> _components;
+    std::array<ComponentTypeId, InlineComponentTypes> _componentTypes{};
+    std::vector<ComponentTypeId> _moreComponentTypes;
 };
 
 // Destroys at the end of the frame; the object and its components stay usable until then.
@@ -138,9 +156,10 @@ T* SceneObject::AddComponent(A&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
-    for (const auto& component : _components) {
-        if (component->_destroying) continue;
-        if (auto* typed = component->template As<T>()) return typed;
+    for (size_t i = 0, count = _components.size(); i < count; ++i) {
+        ComponentTypeId type = ComponentTypeAt(i);
+        if (type & DestroyingType) continue;
+        if (auto* typed = Component::Cast<T>(_components[i].get(), type)) return typed;
     }
     return nullptr;
 }
@@ -148,9 +167,10 @@ T* SceneObject::GetComponent() const {
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> result;
-    for (const auto& component : _components) {
-        if (component->_destroying) continue;
-        if (auto* typed = component->template As<T>()) result.push_back(typed);
+    for (size_t i = 0, count = _components.size(); i < count; ++i) {
+        ComponentTypeId type = ComponentTypeAt(i);
+        if (type & DestroyingType) continue;
+        if (auto* typed = Component::Cast<T>(_components[i].get(), type)) result.push_back(typed);
     }
     return result;
 }

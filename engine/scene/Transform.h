@@ -12,7 +12,9 @@ namespace Engine {
 
 class SceneObject;
 
-class Transform {
+// Aligned to a cache line: the world pose a still read needs (valid flag, position, rotation,
+// scale) sits in the object's first line, so reading it among thousands touches one line.
+class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner);
     virtual ~Transform() = default;
@@ -80,12 +82,13 @@ private:
     friend class SceneObject;
     // The world pose, computed from the parent's the first time it is read after a change. A
     // valid cache implies valid caches all the way up, so an invalid one has only invalid
-    // descendants and invalidation stops there.
+    // descendants and invalidation stops there. What the reads of position, rotation and scale
+    // need comes first, beside the flag that says it is valid; the matrix takes the next line.
     struct WorldPose {
-        glm::mat4 LocalToWorld{1.0f};
         glm::vec3 Position{0.0f};
         glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 LossyScale{1.0f};
+        glm::mat4 LocalToWorld{1.0f};
     };
     const WorldPose& World() const;
     void ComputeWorld() const;
@@ -96,10 +99,10 @@ private:
     void Reparented();
 
     SceneObject* _owner;
-    mutable WorldPose _world;
-    mutable glm::mat4 _worldToLocal{1.0f};
     mutable bool _worldValid = false;
     mutable bool _inverseValid = false;
+    mutable WorldPose _world;
+    mutable glm::mat4 _worldToLocal{1.0f};
     std::uint64_t _version;
     std::uint64_t _hierarchyVersion;
     glm::vec3 _localPosition{0.0f};

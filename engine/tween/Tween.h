@@ -79,12 +79,37 @@ using TweenId = std::variant<std::monostate, int, std::string, const void*>;
 
 class SequenceCore;
 
-class TweenCore : public std::enable_shared_from_this<TweenCore> {
+// Aligned to a cache line, with what the manager reads of every tween it asks about (target,
+// state flags, place in the index) first: a question among thousands of tweens reads one line of
+// the tween it finds.
+class alignas(64) TweenCore : public std::enable_shared_from_this<TweenCore> {
 public:
     TweenCore() = default;
     TweenCore(const TweenCore&) = delete;
     TweenCore& operator=(const TweenCore&) = delete;
     virtual ~TweenCore() = default;
+
+    const void* Target = nullptr;
+    SequenceCore* Parent = nullptr;  // the sequence a nested tween belongs to
+    TweenManager* Manager = nullptr; // roots, while their manager lives
+    bool Playing = true;
+    bool Killed = false; // ended, whatever the outcome
+    bool Locked = false; // updated once: it can neither join a sequence nor (as one) take items
+    bool Started = false;
+    bool Completed = false;
+    bool Unscaled = false;
+    // Its place in its manager's index (the order kills follow), or NotIndexed.
+    static constexpr std::uint64_t NotIndexed = ~0ull;
+    std::uint64_t IndexOrder = NotIndexed;
+    // Where its manager's index holds it: under its target and under its id, each a link in the
+    // list of the tweens under one key. Kept by the manager alone.
+    struct IndexLink {
+        TweenCore* Next = nullptr;
+        TweenCore* Prev = nullptr;
+        std::uint64_t Key = 0;
+        std::uint8_t Table = 0; // which of the manager's tables; 0 when not indexed
+    };
+    IndexLink IndexLinks[2];
 
     // ---- settings
     Ease EaseType = Ease::Unset;
@@ -95,12 +120,10 @@ public:
     int Loops = 1;
     LoopType Loop = LoopType::Restart;
     TweenId Id;
-    const void* Target = nullptr;
     // Engine objects the tween is tagged with; it dies with any of them.
     std::shared_ptr<LifeToken> TargetLife;
     std::shared_ptr<LifeToken> IdLife;
     std::shared_ptr<LifeToken> LinkLife;
-    bool Unscaled = false;
     std::function<void()> OnStart;
     std::function<void()> OnUpdate;
     std::function<void()> OnStepComplete;
@@ -110,16 +133,6 @@ public:
     std::shared_ptr<Tasks::CancellationRegistration> CancellationBinding;
 
     // ---- state
-    TweenManager* Manager = nullptr; // roots, while their manager lives
-    SequenceCore* Parent = nullptr;  // the sequence a nested tween belongs to
-    // Its place in its manager's index (the order kills follow), or NotIndexed.
-    static constexpr std::uint64_t NotIndexed = ~0ull;
-    std::uint64_t IndexOrder = NotIndexed;
-    bool Playing = true;
-    bool Locked = false; // updated once: it can neither join a sequence nor (as one) take items
-    bool Started = false;
-    bool Completed = false;
-    bool Killed = false; // ended, whatever the outcome
     double DelayLeft = 0.0;
     double Elapsed = 0.0; // delay excluded
     long long LoopIndex = 0;

@@ -145,8 +145,6 @@ void TweenManager::Compact() {
         return gone;
     };
     _active.erase(std::remove_if(_active.begin(), _active.end(), ended), _active.end());
-    // Entries of ended tweens and of keys set anew pile up; start over once they are most.
-    if (_entries > 2 * (_active.size() + _added.size()) + 64) RebuildIndex();
 }
 
 void TweenManager::ResumeWaiters() {
@@ -163,6 +161,10 @@ void TweenManager::ResumeWaiters() {
 void TweenManager::Shutdown() {
     auto forget = [this](std::vector<std::shared_ptr<Detail::TweenCore>>& list) {
         for (auto& core : list) {
+            // The index goes with the lists: a tween that outlives them holds no link into it.
+            core->IndexLinks[0] = {};
+            core->IndexLinks[1] = {};
+            core->IndexOrder = Detail::TweenCore::NotIndexed;
             if (core->Manager != this) continue;
             core->Manager = nullptr;
             if (core->Killed) continue;
@@ -178,76 +180,177 @@ void TweenManager::Shutdown() {
     forget(_added);
     _cancellations.clear();
     _resumptions.clear();
-    _byPointer.clear();
-    _byNumber.clear();
-    _byName.clear();
+    _byPointer.Clear();
+    _byNumber.Clear();
+    _byName.Clear();
     _indexedAdded = 0;
-    _entries = 0;
 }
 
 // ---- the index -------------------------------------------------------------------------------
 
-void TweenManager::AddToIndex(const std::shared_ptr<Detail::TweenCore>& core, std::uint64_t order) const {
-    IndexEntry entry{order, core};
+std::size_t TweenManager::KeyTable::Home(std::uint64_t key) const {
+    std::uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 32)) & (_slots.size() - 1);
+}
+
+TweenManager::KeyTable::Slot* TweenManager::KeyTable::Find(std::uint64_t key) {
+    if (_slots.empty()) return nullptr;
+    std::size_t mask = _slots.size() - 1;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
+        Slot& slot = _slots[i];
+        if (!slot.Head) return nullptr;
+        if (slot.Key == key) return &slot;
+    }
+}
+
+TweenManager::KeyTable::Slot& TweenManager::KeyTable::FindOrAdd(std::uint64_t key) {
+    if (Slot* found = Find(key)) return *found;
+    // At most half full, so a probe stays short.
+    if ((_used + 1) * 2 > _slots.size()) Resize(std::max<std::size_t>(16, _slots.size() * 2));
+    std::size_t mask = _slots.size() - 1;
+    std::size_t i = Home(key);
+    while (_slots[i].Head) i = (i + 1) & mask;
+    _slots[i].Key = key;
+    ++_used;
+    return _slots[i];
+}
+
+void TweenManager::KeyTable::Erase(Slot& slot) {
+    // Linear probing without tombstones: later slots of the run move up into the gap unless
+    // their home lies after it.
+    std::size_t mask = _slots.size() - 1;
+    std::size_t gap = static_cast<std::size_t>(&slot - _slots.data());
+    for (std::size_t next = (gap + 1) & mask; _slots[next].Head; next = (next + 1) & mask) {
+        std::size_t home = Home(_slots[next].Key);
+        bool stays = gap <= next ? (home > gap && home <= next) : (home > gap || home <= next);
+        if (stays) continue;
+        _slots[gap] = _slots[next];
+        gap = next;
+    }
+    _slots[gap] = Slot{};
+    --_used;
+}
+
+void TweenManager::KeyTable::Resize(std::size_t capacity) {
+    std::vector<Slot> old = std::move(_slots);
+    _slots.assign(capacity, Slot{});
+    std::size_t mask = capacity - 1;
+    for (const Slot& slot : old) {
+        if (!slot.Head) continue;
+        std::size_t i = Home(slot.Key);
+        while (_slots[i].Head) i = (i + 1) & mask;
+        _slots[i] = slot;
+    }
+}
+
+void TweenManager::KeyTable::Clear() {
+    _slots = {};
+    _used = 0;
+}
+
+void TweenManager::KeyTable::ShrinkToFit() {
+    if (_used == 0) {
+        Clear();
+        return;
+    }
+    std::size_t capacity = 16;
+    while (_used * 2 > capacity) capacity *= 2;
+    if (capacity < _slots.size()) Resize(capacity);
+}
+
+TweenManager::KeyTable& TweenManager::TableOf(std::uint8_t table) const {
+    return table == PointerTable ? _byPointer : table == NumberTable ? _byNumber : _byName;
+}
+
+std::uint64_t TweenManager::NameKey(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+namespace {
+
+std::uint64_t PointerKey(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+std::uint64_t NumberKey(int number) { return static_cast<std::uint32_t>(number); }
+
+// A tween is under one key at most once (its id is not listed again under its target), so the
+// key tells which of its two links a list runs through.
+Detail::TweenCore::IndexLink& LinkUnder(Detail::TweenCore& core, std::uint8_t table, std::uint64_t key) {
+    auto& first = core.IndexLinks[0];
+    return first.Table == table && first.Key == key ? first : core.IndexLinks[1];
+}
+
+} // namespace
+
+void TweenManager::Link(Detail::TweenCore& core, int which, std::uint8_t table, std::uint64_t key) const {
+    auto& slot = TableOf(table).FindOrAdd(key);
+    auto& link = core.IndexLinks[which];
+    link = {slot.Head, nullptr, key, table};
+    if (slot.Head) LinkUnder(*slot.Head, table, key).Prev = &core;
+    slot.Head = &core;
+}
+
+void TweenManager::Unlink(Detail::TweenCore& core, int which) const {
+    auto& link = core.IndexLinks[which];
+    if (link.Table == NoTable) return;
+    if (link.Next) LinkUnder(*link.Next, link.Table, link.Key).Prev = link.Prev;
+    if (link.Prev) {
+        LinkUnder(*link.Prev, link.Table, link.Key).Next = link.Next;
+    } else {
+        auto& table = TableOf(link.Table);
+        auto* slot = table.Find(link.Key);
+        if (link.Next) slot->Head = link.Next;
+        else table.Erase(*slot);
+    }
+    link = {};
+}
+
+void TweenManager::AddToIndex(Detail::TweenCore& core) const {
     // Null never matches; a tween whose id is its target is found once under it.
-    if (core->Target) {
-        _byPointer[core->Target].push_back(entry);
-        ++_entries;
+    if (core.Target) Link(core, 0, PointerTable, PointerKey(core.Target));
+    if (auto* pointer = std::get_if<const void*>(&core.Id); pointer && *pointer && *pointer != core.Target) {
+        Link(core, 1, PointerTable, PointerKey(*pointer));
+    } else if (auto* number = std::get_if<int>(&core.Id)) {
+        Link(core, 1, NumberTable, NumberKey(*number));
+    } else if (auto* name = std::get_if<std::string>(&core.Id)) {
+        Link(core, 1, NameTable, NameKey(*name));
     }
-    if (auto* pointer = std::get_if<const void*>(&core->Id); pointer && *pointer && *pointer != core->Target) {
-        _byPointer[*pointer].push_back(entry);
-        ++_entries;
-    } else if (auto* number = std::get_if<int>(&core->Id)) {
-        _byNumber[*number].push_back(entry);
-        ++_entries;
-    } else if (auto* name = std::get_if<std::string>(&core->Id)) {
-        _byName[*name].push_back(entry);
-        ++_entries;
-    }
+}
+
+void TweenManager::RemoveFromIndex(Detail::TweenCore& core) const {
+    Unlink(core, 0);
+    Unlink(core, 1);
 }
 
 void TweenManager::IndexPending() const {
     for (; _indexedAdded < _added.size(); ++_indexedAdded) {
-        const auto& core = _added[_indexedAdded];
-        core->IndexOrder = _nextOrder++;
-        AddToIndex(core, core->IndexOrder);
+        auto& core = *_added[_indexedAdded];
+        core.IndexOrder = _nextOrder++;
+        AddToIndex(core);
     }
 }
 
-void TweenManager::RebuildIndex() const {
-    _byPointer.clear();
-    _byNumber.clear();
-    _byName.clear();
-    _entries = 0;
-    _nextOrder = 0;
-    _indexedAdded = 0;
-    for (const auto& core : _active) {
-        core->IndexOrder = _nextOrder++;
-        AddToIndex(core, core->IndexOrder);
-    }
-    IndexPending();
+void TweenManager::ForgetOrder(Detail::TweenCore& core) {
+    RemoveFromIndex(core);
+    core.IndexOrder = Detail::TweenCore::NotIndexed;
 }
-
-void TweenManager::ForgetOrder(Detail::TweenCore& core) { core.IndexOrder = Detail::TweenCore::NotIndexed; }
 
 void TweenManager::KeysChanged(const Detail::TweenCore& core) {
     // Not indexed yet: it will be with the keys it has then.
     if (core.IndexOrder == Detail::TweenCore::NotIndexed) return;
-    // Its entries under the old keys stay behind and no longer match.
-    AddToIndex(std::const_pointer_cast<Detail::TweenCore>(core.shared_from_this()), core.IndexOrder);
+    auto& indexed = const_cast<Detail::TweenCore&>(core);
+    RemoveFromIndex(indexed);
+    AddToIndex(indexed);
 }
 
 template <class Key>
-const std::vector<TweenManager::IndexEntry>* TweenManager::Bucket(const Key& key) const {
+Detail::TweenCore* TweenManager::Listed(const Key& key, ListKey& list) const {
     IndexPending();
     if constexpr (std::is_same_v<Key, const void*>) {
-        if (auto found = _byPointer.find(key); found != _byPointer.end()) return &found->second;
+        list = {PointerTable, PointerKey(key)};
     } else if constexpr (std::is_same_v<Key, int>) {
-        if (auto found = _byNumber.find(key); found != _byNumber.end()) return &found->second;
+        list = {NumberTable, NumberKey(key)};
     } else {
-        if (auto found = _byName.find(std::string(key)); found != _byName.end()) return &found->second;
+        list = {NameTable, NameKey(key)};
     }
-    return nullptr;
+    const KeyTable::Slot* slot = TableOf(list.Table).Find(list.Key);
+    return slot ? slot->Head : nullptr;
 }
 
 template <class Key, class Match>
@@ -263,10 +366,9 @@ bool TweenManager::AnyPlaying(const Key& key, const Match& match) const {
         }
         return false;
     }
-    const auto* bucket = Bucket(key);
-    if (!bucket) return false;
-    for (const auto& entry : *bucket) {
-        if (auto core = entry.Core.lock(); core && playing(*core)) return true;
+    ListKey list;
+    for (auto* core = Listed(key, list); core; core = LinkUnder(*core, list.Table, list.Key).Next) {
+        if (playing(*core)) return true;
     }
     return false;
 }
@@ -284,20 +386,15 @@ std::vector<std::shared_ptr<Detail::TweenCore>> TweenManager::Candidates(const K
         }
         return result;
     }
-    const auto* bucket = Bucket(key);
-    if (!bucket) return result;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<Detail::TweenCore>>> matched;
-    for (const auto& entry : *bucket) {
-        auto core = entry.Core.lock();
-        if (!core || !live(*core)) continue;
-        matched.emplace_back(entry.Order, std::move(core));
+    ListKey list;
+    std::vector<Detail::TweenCore*> matched;
+    for (auto* core = Listed(key, list); core; core = LinkUnder(*core, list.Table, list.Key).Next) {
+        if (live(*core)) matched.push_back(core);
     }
-    // In the lists' order, each tween once (keys set anew leave a tween under a key twice).
-    std::sort(matched.begin(), matched.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // In the lists' order.
+    std::sort(matched.begin(), matched.end(), [](const auto* a, const auto* b) { return a->IndexOrder < b->IndexOrder; });
     result.reserve(matched.size());
-    for (auto& [order, core] : matched) {
-        if (result.empty() || result.back() != core) result.push_back(std::move(core));
-    }
+    for (auto* core : matched) result.push_back(core->shared_from_this());
     return result;
 }
 
@@ -372,6 +469,9 @@ int TweenManager::ActiveCount() const {
 
 void TweenManager::ClearCaches() {
     if (!_updating) Compact();
+    _byPointer.ShrinkToFit();
+    _byNumber.ShrinkToFit();
+    _byName.ShrinkToFit();
     auto abandoned = [](const std::shared_ptr<Detail::WaitState>& state) { return !state->Awaiting; };
     _resumptions.erase(std::remove_if(_resumptions.begin(), _resumptions.end(), abandoned), _resumptions.end());
     _active.shrink_to_fit();

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -71,22 +70,49 @@ private:
     template <class Match>
     int KillMatching(const Match& match, bool complete);
 
-    // The tweens by target and by id, so that kills and questions touch only their matches.
-    // Entries are only ever added: one whose tween ended, or whose keys changed since, is told
-    // apart when read (the tween no longer matches), and the index is made anew once such
-    // entries outnumber the live ones. A tween is indexed at the first read after it was made,
-    // when whoever made it has set its keys.
-    struct IndexEntry {
-        std::uint64_t Order; // the order of the lists, which kills follow
-        std::weak_ptr<Detail::TweenCore> Core;
+    // The tweens by target and by id, so that kills and questions touch only their matches: one
+    // open-addressing table per kind of key (pointers, numbers, hashes of names), each slot the
+    // head of a list that runs through the tweens under that key (TweenCore::IndexLinks). A
+    // tween is indexed at the first read after it was made, when whoever made it has set its
+    // keys; it moves when its keys are set anew and leaves when it leaves the lists.
+    class KeyTable {
+    public:
+        struct Slot {
+            std::uint64_t Key = 0;
+            Detail::TweenCore* Head = nullptr; // none: the slot is free
+        };
+        Slot* Find(std::uint64_t key);
+        const Slot* Find(std::uint64_t key) const { return const_cast<KeyTable*>(this)->Find(key); }
+        Slot& FindOrAdd(std::uint64_t key);
+        void Erase(Slot& slot);
+        void Clear();
+        void ShrinkToFit();
+        bool Empty() const { return _used == 0; }
+
+    private:
+        std::size_t Home(std::uint64_t key) const;
+        void Resize(std::size_t capacity);
+
+        std::vector<Slot> _slots;
+        std::size_t _used = 0;
     };
+    enum Table : std::uint8_t { NoTable = 0, PointerTable = 1, NumberTable = 2, NameTable = 3 };
+    KeyTable& TableOf(std::uint8_t table) const;
+    static std::uint64_t NameKey(std::string_view name);
     void IndexPending() const;
-    void AddToIndex(const std::shared_ptr<Detail::TweenCore>& core, std::uint64_t order) const;
-    void RebuildIndex() const;
+    void AddToIndex(Detail::TweenCore& core) const;
+    void Link(Detail::TweenCore& core, int which, std::uint8_t table, std::uint64_t key) const;
+    void Unlink(Detail::TweenCore& core, int which) const;
+    void RemoveFromIndex(Detail::TweenCore& core) const;
     void ForgetOrder(Detail::TweenCore& core);
     bool Few() const { return _active.size() + _added.size() < _walkBelow; }
+    struct ListKey {
+        std::uint8_t Table = NoTable;
+        std::uint64_t Key = 0;
+    };
+    // The first of the tweens listed under the key.
     template <class Key>
-    const std::vector<IndexEntry>* Bucket(const Key& key) const;
+    Detail::TweenCore* Listed(const Key& key, ListKey& list) const;
     template <class Key, class Match>
     bool AnyPlaying(const Key& key, const Match& match) const;
     template <class Key, class Match>
@@ -106,11 +132,10 @@ private:
     bool _updating = false;
     std::size_t _walkBelow = DefaultWalkBelow;
 
-    mutable std::unordered_map<const void*, std::vector<IndexEntry>> _byPointer;
-    mutable std::unordered_map<int, std::vector<IndexEntry>> _byNumber;
-    mutable std::unordered_map<std::string, std::vector<IndexEntry>> _byName;
+    mutable KeyTable _byPointer;
+    mutable KeyTable _byNumber;
+    mutable KeyTable _byName;
     mutable std::size_t _indexedAdded = 0; // the leading part of _added that is indexed
-    mutable std::size_t _entries = 0;
     mutable std::uint64_t _nextOrder = 0;
 };
 

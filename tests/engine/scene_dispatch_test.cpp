@@ -197,3 +197,73 @@ TEST_F(SceneDispatchTest, AnObjectWhoseDestroyHookDestroysItsParentEndsOnce) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"child:destroy", "parent:destroy"}));
     EXPECT_TRUE(SceneManager::Current().ActiveScene().RootObjects().empty());
 }
+
+namespace {
+
+// What a lookup must answer: a cast over the object's components, in their order.
+template <class T>
+std::vector<Component*> Cast(const SceneObject& object) {
+    std::vector<Component*> result;
+    for (const auto& component : object.Components()) {
+        if (dynamic_cast<T*>(component.get())) result.push_back(component.get());
+    }
+    return result;
+}
+
+void ExpectLookupsAsCasts(SceneObject& object) {
+    EXPECT_EQ(Found<Component>(object), Cast<Component>(object));
+    EXPECT_EQ(Found<Shape>(object), Cast<Shape>(object));
+    EXPECT_EQ(Found<Round>(object), Cast<Round>(object));
+    EXPECT_EQ(Found<Ball>(object), Cast<Ball>(object));
+    EXPECT_EQ(Found<Mortal>(object), Cast<Mortal>(object));
+    auto squares = Cast<Square>(object);
+    EXPECT_EQ(object.GetComponent<Square>(), squares.empty() ? nullptr : squares.front());
+}
+
+} // namespace
+
+// The object keeps each component's type beside its list (the first ten in the object itself,
+// the rest apart): adds, destroys from either part and destroys from a hook must keep them in step.
+TEST_F(SceneDispatchTest, LookupsStayRightAsComponentsComeAndGoPastTheFirstTen) {
+    auto* object = SceneObject::Create("o");
+    std::vector<Component*> made;
+    for (int i = 0; i < 14; ++i) {
+        switch (i % 4) {
+        case 0: made.push_back(object->AddComponent<Ball>()); break;
+        case 1: made.push_back(object->AddComponent<Square>()); break;
+        case 2: made.push_back(object->AddComponent<Mortal>(std::to_string(i))); break;
+        default: made.push_back(object->AddComponent<Round>()); break;
+        }
+    }
+    ExpectLookupsAsCasts(*object);
+    DestroyImmediate(made[1]);  // a square in the object's own part: the rest move up across the seam
+    ExpectLookupsAsCasts(*object);
+    DestroyImmediate(made[12]); // a ball past the first ten
+    Destroy(made[4]);           // a ball, at the end of the frame
+    EXPECT_EQ(object->GetComponent<Ball>(), made[0]) << "still there until the frame ends";
+    World.Tick();
+    ExpectLookupsAsCasts(*object);
+    EXPECT_EQ(Found<Ball>(*object), (std::vector<Component*>{made[0], made[8]}));
+
+    // While a component's destroy hook runs it is no longer found, the ones after it still are,
+    // and one added from the hook is found at the end.
+    auto* dying = static_cast<Mortal*>(made[2]);
+    Component* added = nullptr;
+    std::vector<Component*> seenDuring;
+    dying->During = [&] {
+        seenDuring = Found<Mortal>(*object);
+        added = object->AddComponent<Mortal>("added");
+    };
+    DestroyImmediate(dying);
+    EXPECT_EQ(seenDuring, (std::vector<Component*>{made[6], made[10]}));
+    ExpectLookupsAsCasts(*object);
+    EXPECT_EQ(Found<Mortal>(*object), (std::vector<Component*>{made[6], made[10], added}));
+
+    // A whole object going: its components are not found from any of their destroy hooks.
+    std::vector<std::vector<Component*>> seen;
+    for (auto* mortal : object->GetComponents<Mortal>()) mortal->During = [&] { seen.push_back(Found<Component>(*object)); };
+    Destroy(object);
+    World.Tick();
+    ASSERT_EQ(seen.size(), 3u);
+    for (const auto& found : seen) EXPECT_TRUE(found.empty());
+}

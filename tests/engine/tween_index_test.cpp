@@ -85,5 +85,63 @@ TEST_P(TweenIndexTest, PausedEndedAndNestedTweensAreNotTweening) {
     EXPECT_EQ(Kill(&owner), 1) << "the paused one is still there to kill";
 }
 
+TEST_P(TweenIndexTest, ManyKeysAndManyTweensPerKeyStayRightAsTweensLeaveInAnyOrder) {
+    // 300 targets with up to three tweens each, so keys share probe runs of the table and a
+    // key's list loses tweens at its head, in its middle and at its end.
+    constexpr int Targets = 300;
+    std::vector<int> targets(Targets);
+    std::vector<std::vector<Tween>> tweens(Targets);
+    for (int copy = 0; copy < 3; ++copy) {
+        for (int i = 0; i < Targets; ++i) {
+            if (copy < 1 + i % 3) tweens[static_cast<size_t>(i)].push_back(Make(i % 64, std::to_string(i)).SetTarget(&targets[static_cast<size_t>(i)]));
+        }
+        if (copy == 0) World.Tick();
+    }
+    std::vector<int> expected(Targets);
+    for (int i = 0; i < Targets; ++i) expected[static_cast<size_t>(i)] = 1 + i % 3;
+    // Single tweens killed through their handles leave at the next frame.
+    for (int i = 0; i < Targets; i += 5) {
+        auto& list = tweens[static_cast<size_t>(i)];
+        list[static_cast<size_t>(i / 5) % list.size()].Kill();
+        --expected[static_cast<size_t>(i)];
+    }
+    World.Tick();
+    // Every other target killed whole, by the index.
+    for (int i = 1; i < Targets; i += 2) {
+        EXPECT_EQ(Kill(&targets[static_cast<size_t>(i)]), expected[static_cast<size_t>(i)]) << i;
+        expected[static_cast<size_t>(i)] = 0;
+    }
+    World.Tick();
+    for (int i = 0; i < Targets; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(IsTweening(&targets[static_cast<size_t>(i)]), expected[static_cast<size_t>(i)] > 0);
+    }
+    TweenManager::Current().ClearCaches();
+    for (int i = 0; i < Targets; i += 2) {
+        EXPECT_EQ(Kill(&targets[static_cast<size_t>(i)]), expected[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(TweenManager::Current().ActiveCount(), 0);
+}
+
+TEST_P(TweenIndexTest, ATweenRekeyedAfterJoiningASequenceLeavesTheIndexCleanly) {
+    int first = 0;
+    int second = 0;
+    auto nested = Make(0, "nested").SetTarget(&first);
+    Make(1, "a").SetTarget(&first);
+    EXPECT_TRUE(IsTweening(&first)); // both indexed under first
+    auto sequence = Sequence::Create().Append(nested);
+    // Its manager has let go of it, so this new key reaches no index; the tween still leaves
+    // from where it was indexed when the lists drop it.
+    nested.SetTarget(&second);
+    Make(2, "b").SetTarget(&first);
+    World.Tick();
+    EXPECT_FALSE(IsTweening(&second));
+    EXPECT_TRUE(IsTweening(&first));
+    EXPECT_EQ(Kill(&first), 2);
+    EXPECT_EQ(Killed, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Kill(&second), 0);
+    sequence.Kill();
+}
+
 INSTANTIATE_TEST_SUITE_P(IndexAndWalk, TweenIndexTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Walk" : "Index"; });
