@@ -32,12 +32,19 @@ private:
     SceneObjectWatcher* _nextWatcher = nullptr;
 };
 
+// Scene objects come from a pool of their own, in the order they are made, so a pass over many
+// of them reads neighbouring memory.
 class SceneObject final : public Object {
 public:
     // A new root object in the active scene, or a child of parent.
     static SceneObject* Create(std::string name, SceneObject* parent = nullptr);
     static SceneObject* CreateIn(Scene& scene, std::string name);
     ~SceneObject() override;
+
+    static void* operator new(std::size_t size) { return PooledBlocks<SceneObject>::Allocate(size); }
+    static void* operator new(std::size_t size, std::align_val_t) { return PooledBlocks<SceneObject>::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PooledBlocks<SceneObject>::Free(block, size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) { PooledBlocks<SceneObject>::Free(block, size); }
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }

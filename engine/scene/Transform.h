@@ -1,25 +1,35 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent. The hierarchy itself is
 // kept by SceneObject; the transform reads it from its owner.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/scene/BlockPool.h"
+
 namespace Engine {
 
 class SceneObject;
 
 // Aligned to a cache line: the world pose a still read needs (valid flag, position, rotation,
-// scale) sits in the object's first line, so reading it among thousands touches one line.
+// scale) sits in the object's first line, so reading it among thousands touches one line. Plain
+// transforms come from a pool of their own, in the order they are made.
 class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner);
     virtual ~Transform() = default;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+
+    static void* operator new(std::size_t size) { return PooledBlocks<Transform>::Allocate(size); }
+    static void* operator new(std::size_t size, std::align_val_t) { return PooledBlocks<Transform>::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { PooledBlocks<Transform>::Free(block, size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) { PooledBlocks<Transform>::Free(block, size); }
 
     SceneObject& GetSceneObject() const { return *_owner; }
     virtual bool IsRect() const { return false; }

@@ -1,0 +1,58 @@
+#pragma once
+// Blocks of one size for the scene's many small objects (scene objects, transforms), cut in turn
+// from large chunks, so that objects made together lie together: a pass over thousands of them
+// reads neighbouring lines on few pages instead of lines scattered over the whole heap. Chunks
+// are offered to the system for huge pages. A freed block is the next one handed out.
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace Engine {
+
+class BlockPool {
+public:
+    // blockSize is a multiple of 64, the alignment of every block.
+    explicit BlockPool(std::size_t blockSize);
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    void* Allocate();
+    void Free(void* block);
+
+    // Pools live as long as the process: objects may outlive any owner one could give them.
+    template <std::size_t BlockSize>
+    static BlockPool& Of() {
+        static BlockPool* pool = new BlockPool(BlockSize);
+        return *pool;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* Next;
+    };
+    void AddChunk();
+
+    std::size_t _blockSize;
+    std::mutex _mutex;
+    FreeBlock* _free = nullptr;
+    char* _next = nullptr; // the untouched rest of the newest chunk
+    char* _end = nullptr;
+    std::vector<void*> _chunks;
+};
+
+// For a class that takes its blocks from a pool: objects of exactly the class's size come from
+// it, a derived class's larger objects from the general heap.
+template <class T>
+struct PooledBlocks {
+    static constexpr std::size_t BlockSize = (sizeof(T) + 63) / 64 * 64;
+    static void* Allocate(std::size_t size) {
+        if (size == sizeof(T)) return BlockPool::Of<BlockSize>().Allocate();
+        return ::operator new(size, std::align_val_t{alignof(T)});
+    }
+    static void Free(void* block, std::size_t size) {
+        if (size == sizeof(T)) BlockPool::Of<BlockSize>().Free(block);
+        else ::operator delete(block, size, std::align_val_t{alignof(T)});
+    }
+};
+
+} // namespace Engine
