@@ -1,8 +1,9 @@
 // Frames of real modules, run headless in this process the way the host runs them (a fresh data
 // directory, the module chosen by its GameId setting, seed 7, the module's scripted play from
-// tests/app), each beside the same run with the physics world looking at every collider at each
-// step (SetSyncEverything), which is how every step went before it looked only at colliders whose
-// object or settings changed. Every frame is timed; reported are the mean
+// tests/app), each beside the same run with the physics world looking at every collider and
+// taking every object through Bullet's own passes at each step (SetSyncEverything), which is how
+// every step went before it looked only at colliders whose object or settings changed and left
+// still static objects out of Bullet's passes. Every frame is timed; reported are the mean
 // frame once the module's screen is up (after the first LoadFrames frames) and the largest frame
 // of the load, both in milliseconds.
 #include <benchmark/benchmark.h>

@@ -66,6 +66,9 @@ struct ColliderRecord final : SceneObjectWatcher {
     bool Queued = false;
     Collider* Owner = nullptr;
     const MeshCollider* MeshOwner = nullptr; // the owner when it is a mesh collider
+    // The owner's type, for its centre, read at every look at its pose.
+    enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Other };
+    ShapeKind Kind = ShapeKind::Other;
     int Id = 0; // stamped on contact points, never reused
     std::uint64_t Serial = 0; // orders pairs
 
@@ -212,7 +215,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::map<PhysicsDetail::PairKey, PhysicsDetail::PairState> Touching;
     // Records whose collider, object, pose or hierarchy changed since the last sync.
     std::vector<PhysicsDetail::ColliderRecord*> ChangedColliders;
-    // A mesh's vertices change without telling its colliders: these are looked at every sync.
+    // A mesh's vertices change without telling its colliders: every sync checks these for a new
+    // mesh version, and looks again at those under a body.
     std::vector<PhysicsDetail::ColliderRecord*> MeshColliders;
     // The next sync looks at every collider: the set of bodies changed, or every collider left
     // the Bullet world.

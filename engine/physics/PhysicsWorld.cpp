@@ -20,6 +20,8 @@ namespace {
 // between contact and none; triggers need a real overlap.
 constexpr float ContactOffset = 0.01f;
 
+constexpr int PooledManifolds = 256;
+
 // Weak entries: the strong reference lives in the world's fixed-step signal (see Of).
 std::unordered_map<const World*, std::weak_ptr<PhysicsWorld>>& Registry() {
     static auto* registry = new std::unordered_map<const World*, std::weak_ptr<PhysicsWorld>>();
@@ -50,16 +52,19 @@ bool StampContact(btManifoldPoint& point, const btCollisionObjectWrapper* wrappe
     return true;
 }
 
-glm::vec3 LocalCenter(const Collider& collider) {
-    if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) return box->Center();
-    if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) return sphere->Center();
-    if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) return capsule->Center();
+glm::vec3 LocalCenter(const ColliderRecord& record) {
+    switch (record.Kind) {
+    case ColliderRecord::ShapeKind::Box: return static_cast<const BoxCollider*>(record.Owner)->Center();
+    case ColliderRecord::ShapeKind::Sphere: return static_cast<const SphereCollider*>(record.Owner)->Center();
+    case ColliderRecord::ShapeKind::Capsule: return static_cast<const CapsuleCollider*>(record.Owner)->Center();
+    case ColliderRecord::ShapeKind::Other: break;
+    }
     return glm::vec3(0.0f);
 }
 
-btTransform ShapePoseFromTransform(const Collider& collider) {
-    const Transform& transform = collider.GetTransform();
-    return Pose(transform.TransformPoint(LocalCenter(collider)), transform.Rotation());
+btTransform ShapePoseFromTransform(const ColliderRecord& record) {
+    const Transform& transform = record.Owner->GetTransform();
+    return Pose(transform.TransformPoint(LocalCenter(record)), transform.Rotation());
 }
 
 btTransform BodyPoseFromTransform(const Rigidbody& body) {
@@ -194,7 +199,13 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 // Set-up and tear-down of the simulation.
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : Owner(owner) {
-    Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are written through when made, a page fault a few elements: its default of
+    // 4,096 manifolds and algorithms took 5 ms, inside the frame that loads a module's scene.
+    // Past the pools Bullet takes its memory from the heap, with the same results.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = PooledManifolds;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = PooledManifolds;
+    Configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
     Broadphase = std::make_unique<btDbvtBroadphase>();
     Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -234,6 +245,10 @@ void PhysicsWorld::Impl::Register(Collider& collider) {
     record->Id = _nextId++;
     record->Serial = collider._serial;
     record->MeshOwner = dynamic_cast<const MeshCollider*>(&collider);
+    record->Kind = dynamic_cast<const BoxCollider*>(&collider)       ? ColliderRecord::ShapeKind::Box
+                   : dynamic_cast<const SphereCollider*>(&collider)  ? ColliderRecord::ShapeKind::Sphere
+                   : dynamic_cast<const CapsuleCollider*>(&collider) ? ColliderRecord::ShapeKind::Capsule
+                                                                     : ColliderRecord::ShapeKind::Other;
     CollidersById[record->Id] = record.get();
     record->Queue = &ChangedColliders;
     record->SceneObjectChanged();
@@ -463,7 +478,7 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& record) {
     object->setCollisionFlags(flags);
     record.Tag = ObjectTag{nullptr, &record};
     object->setUserPointer(&record.Tag);
-    record.OwnPose = ShapePoseFromTransform(*record.Owner);
+    record.OwnPose = ShapePoseFromTransform(record);
     object->setWorldTransform(record.OwnPose);
     object->setInterpolationWorldTransform(record.OwnPose);
     Dynamics->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -476,7 +491,7 @@ void PhysicsWorld::Impl::AddOwnObject(ColliderRecord& record) {
 namespace {
 
 btTransform ChildLocalPose(const BodyRecord& body, const ColliderRecord& child) {
-    return BodyPoseFromTransform(*body.Owner).inverse() * ShapePoseFromTransform(*child.Owner);
+    return BodyPoseFromTransform(*body.Owner).inverse() * ShapePoseFromTransform(child);
 }
 
 btVector3 BodyInertia(const BodyRecord& body, float mass) {
@@ -592,7 +607,13 @@ void PhysicsWorld::Impl::Sync() {
         batch.clear();
         batch.swap(ChangedColliders);
         for (auto* record : batch) record->Queued = false;
-        batch.insert(batch.end(), MeshColliders.begin(), MeshColliders.end());
+        // A mesh collider of no body that nothing queued changed only if its mesh did; under a
+        // body it also follows whether the body is kinematic, which queues nothing.
+        for (auto* record : MeshColliders) {
+            const auto& mesh = record->MeshOwner->SharedMesh();
+            if (record->ResolvedBody || record->BuiltMesh != mesh.get() || record->BuiltMeshVersion != (mesh ? mesh->Version() : 0))
+                batch.push_back(record);
+        }
         std::sort(batch.begin(), batch.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->Serial < b->Serial; });
         batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
         for (auto* record : batch) SyncCollider(*record);
@@ -711,7 +732,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& record) {
     record.Bounciness = collider.Bounciness();
 
     if (record.Where == ColliderRecord::Placement::Own && moved) {
-        btTransform pose = ShapePoseFromTransform(collider);
+        btTransform pose = ShapePoseFromTransform(record);
         if (!SamePose(pose, record.OwnPose)) {
             Dynamics->PlaceStatic(*record.Object, pose);
             record.OwnPose = pose;

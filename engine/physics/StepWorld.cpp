@@ -103,6 +103,7 @@ StepWorld::StepWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btC
 StepWorld::~StepWorld() = default;
 
 void StepWorld::SetSkipStill(bool skip) {
+    if (skip == _skipStill) return;
     _skipStill = skip;
     _still.clear();
     _stillProxies.clear();

@@ -976,6 +976,26 @@ TEST_F(PhysicsTest, StaticCollidersFollowAMovedAncestorAndAScaledOne) {
 // Colliders that stood still: a step looks at them again only when something of theirs changed.
 // Each change below comes after they had been still for long.
 
+TEST_F(PhysicsTest, MorePairsTouchingThanBulletsPoolsHoldAreAllFoundAndHeld) {
+    // Bullet's manifold and algorithm pools hold 256 each; the rest come from the heap.
+    constexpr int Count = 300;
+    auto* ground = Box("ground", {0, -0.5f, 0}, {80, 1, 80});
+    Listen(ground);
+    std::vector<SceneObject*> crates;
+    for (int i = 0; i < Count; ++i) {
+        auto* crate = Box("crate" + std::to_string(i), {static_cast<float>(i % 20) * 2.0f - 19.0f, 0.6f, static_cast<float>(i / 20) * 2.0f - 15.0f}, glm::vec3(0.5f));
+        crate->AddComponent<Rigidbody>();
+        crates.push_back(crate);
+    }
+    Steps(60);
+    EXPECT_EQ(TakeJournal().size(), static_cast<size_t>(Count));
+    for (auto* crate : crates) ASSERT_NEAR(crate->GetTransform().Position().y, 0.25f, 0.03f) << crate->Name();
+    for (int i = 0; i < Count; i += 2) DestroyImmediate(crates[static_cast<size_t>(i)]);
+    Steps(5);
+    EXPECT_EQ(TakeJournal().size(), static_cast<size_t>(Count / 2)) << "each destroyed crate leaves the ground";
+    for (int i = 1; i < Count; i += 2) ASSERT_NEAR(crates[static_cast<size_t>(i)]->GetTransform().Position().y, 0.25f, 0.03f);
+}
+
 TEST_F(PhysicsTest, StillStaticCollidersTakeUpEachLaterChange) {
     constexpr int Still = 100;
     auto* ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
@@ -1128,13 +1148,19 @@ namespace {
 // still since the start, and at step 80 a ball dropped onto them: every body's pose, every hook
 // and Bullet's state behind them (boxes, broadphase trees, stage lists, pairs, islands), step by
 // step. The most static colliders the steps left out of Bullet's passes goes to mostStill.
-Lines TraceOfALateChange(const std::function<void(std::vector<SceneObject*>&)>& change, bool syncEverything, int& mostStill) {
+struct StillScene {
+    std::vector<SceneObject*> Tiles;
+    std::shared_ptr<Render::Mesh> Ramp;
+};
+
+Lines TraceOfALateChange(const std::function<void(StillScene&)>& change, bool syncEverything, int& mostStill) {
     Engine::World world;
     auto& physics = PhysicsWorld::Current();
     physics.SetAutoSimulation(false);
     physics.SetSyncEverything(syncEverything);
     Lines trace;
-    std::vector<SceneObject*> tiles;
+    StillScene still;
+    auto& tiles = still.Tiles;
     auto* floor = SceneObject::Create("floor");
     for (int x = 0; x < 5; ++x) {
         for (int z = 0; z < 5; ++z) {
@@ -1156,6 +1182,7 @@ Lines TraceOfALateChange(const std::function<void(std::vector<SceneObject*>&)>& 
     auto* slope = SceneObject::Create("slope");
     slope->GetTransform().SetPosition({-2.5f, 0.0f, 1.0f});
     slope->AddComponent<MeshCollider>(ramp);
+    still.Ramp = ramp;
     std::vector<SceneObject*> bodies;
     for (int i = 0; i < 6; ++i) {
         auto* body = SceneObject::Create("body" + std::to_string(i));
@@ -1174,7 +1201,7 @@ Lines TraceOfALateChange(const std::function<void(std::vector<SceneObject*>&)>& 
     for (int step = 0; step < 110; ++step) {
         float sweep = step < 40 ? static_cast<float>(step) : step >= 65 && step < 90 ? static_cast<float>(90 - step) : -1.0f;
         if (sweep >= 0.0f) paddle->GetTransform().SetPosition({-0.5f + 0.12f * sweep, 0.3f, 1.0f});
-        if (step == 60) change(tiles);
+        if (step == 60) change(still);
         if (step == 80) {
             auto* ball = SceneObject::Create("ball");
             ball->GetTransform().SetPosition({2.1f, 2.0f, 2.2f});
@@ -1199,24 +1226,26 @@ Lines TraceOfALateChange(const std::function<void(std::vector<SceneObject*>&)>& 
 } // namespace
 
 TEST_F(PhysicsTest, StillStaticCollidersLeftOutOfBulletsPassesStepExactlyAsTheFullPassesAfterALateChange) {
-    using Tiles = std::vector<SceneObject*>;
-    const std::vector<std::pair<const char*, std::function<void(Tiles&)>>> changes{
-        {"nothing", [](Tiles&) {}},
-        {"moved", [](Tiles& tiles) { tiles[12]->GetTransform().SetPosition({2.0f, -0.8f, 2.0f}); }},
-        {"moved by its holder", [](Tiles& tiles) { tiles[7]->Parent()->GetTransform().SetLocalPosition({1.0f, -0.3f, 2.5f}); }},
-        {"scaled", [](Tiles& tiles) { tiles[12]->GetTransform().SetLocalScale({1.0f, 2.5f, 1.0f}); }},
-        {"resized", [](Tiles& tiles) { tiles[12]->GetComponent<BoxCollider>()->SetSize({1.0f, 3.0f, 1.0f}); }},
+    const std::vector<std::pair<const char*, std::function<void(StillScene&)>>> changes{
+        {"nothing", [](StillScene&) {}},
+        {"moved", [](StillScene& scene) { scene.Tiles[12]->GetTransform().SetPosition({2.0f, -0.8f, 2.0f}); }},
+        {"moved by its holder", [](StillScene& scene) { scene.Tiles[7]->Parent()->GetTransform().SetLocalPosition({1.0f, -0.3f, 2.5f}); }},
+        {"scaled", [](StillScene& scene) { scene.Tiles[12]->GetTransform().SetLocalScale({1.0f, 2.5f, 1.0f}); }},
+        {"resized", [](StillScene& scene) { scene.Tiles[12]->GetComponent<BoxCollider>()->SetSize({1.0f, 3.0f, 1.0f}); }},
         // Bullet fills the freed slot with its last object: removals shift what is still where.
-        {"removed", [](Tiles& tiles) { for (int i : {3, 12, 24, 0}) DestroyImmediate(tiles[static_cast<size_t>(i)]); }},
-        {"disabled", [](Tiles& tiles) { tiles[12]->GetComponent<BoxCollider>()->SetEnabled(false); }},
-        {"re-layered", [](Tiles& tiles) { tiles[12]->SetLayer(9); tiles[13]->SetLayer(9); }},
-        {"layers made to ignore each other", [](Tiles& tiles) {
-             tiles[12]->SetLayer(9);
+        {"removed", [](StillScene& scene) { for (int i : {3, 12, 24, 0}) DestroyImmediate(scene.Tiles[static_cast<size_t>(i)]); }},
+        {"disabled", [](StillScene& scene) { scene.Tiles[12]->GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"re-layered", [](StillScene& scene) { scene.Tiles[12]->SetLayer(9); scene.Tiles[13]->SetLayer(9); }},
+        {"layers made to ignore each other", [](StillScene& scene) {
+             scene.Tiles[12]->SetLayer(9);
              PhysicsWorld::Current().IgnoreLayerCollision(0, 9);
          }},
-        {"made a trigger", [](Tiles& tiles) { tiles[12]->GetComponent<BoxCollider>()->SetIsTrigger(true); }},
-        {"given a body", [](Tiles& tiles) { tiles[12]->AddComponent<Rigidbody>(); }},
-        {"joined by a new neighbour", [](Tiles&) {
+        {"made a trigger", [](StillScene& scene) { scene.Tiles[12]->GetComponent<BoxCollider>()->SetIsTrigger(true); }},
+        {"given a body", [](StillScene& scene) { scene.Tiles[12]->AddComponent<Rigidbody>(); }},
+        {"its mesh changed", [](StillScene& scene) {
+             scene.Ramp->SetVertices({{0, 0, 0}, {2, 0, 0}, {2, 1.5f, 0}, {0, 0, 2}, {2, 0, 2}, {2, 1.5f, 2}});
+         }},
+        {"joined by a new neighbour", [](StillScene&) {
              auto* post = SceneObject::Create("post");
              post->GetTransform().SetPosition({2.0f, 0.5f, 1.0f});
              post->AddComponent<BoxCollider>(glm::vec3(0.3f, 1.0f, 0.3f));

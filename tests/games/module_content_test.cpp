@@ -3,11 +3,13 @@
 // grow with the modules it holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
 #include "GameModuleFixture.h"
 #include "core/ModuleInfo.h"
+#include "games/skeleton/Skeleton/Content.h"
 #include "engine/modules/CodeModules.h"
 #include "shell/login/SelectedGameManager.h"
 
@@ -83,3 +85,23 @@ TEST(ModuleContent, RegisteringAModuleMakesNoneOfItsContentAndTheFirstLoadOfItsL
 }
 
 } // namespace
+
+TEST(ModuleContent, AMelodyNotePlayedAgainIsTheSameSamplesAsTheFirstTime) {
+    const auto clip = Games::Skeleton::Content::MakeMelodyClip("Tune", {0, 3, 0, 7, 3, 0});
+    const auto& samples = clip->Samples;
+    ASSERT_EQ(samples.size() % 6, 0u);
+    const std::size_t note = samples.size() / 6;
+    auto same = [&](std::size_t a, std::size_t b) {
+        return std::equal(samples.begin() + static_cast<std::ptrdiff_t>(a * note), samples.begin() + static_cast<std::ptrdiff_t>((a + 1) * note),
+                          samples.begin() + static_cast<std::ptrdiff_t>(b * note));
+    };
+    EXPECT_TRUE(same(0, 2));
+    EXPECT_TRUE(same(0, 5));
+    EXPECT_TRUE(same(1, 4));
+    EXPECT_FALSE(same(0, 1));
+    EXPECT_FALSE(same(1, 3));
+    // Every note is heard, not left silent where it was copied.
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_GT(*std::max_element(samples.begin() + static_cast<std::ptrdiff_t>(i * note), samples.begin() + static_cast<std::ptrdiff_t>((i + 1) * note)), 0.2f) << i;
+    }
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MarrowbyFixture.h"
+#include "engine/render/MeshFilter.h"
 
 namespace {
 
@@ -319,3 +320,55 @@ TEST(HexFieldLevels, ALevelThatCanNotBeBuiltFailsWithAClearError) {
 }
 
 } // namespace
+
+namespace {
+
+class TileModelTest : public MarrowbyTest {
+protected:
+    TileModelTest() : MarrowbyTest(WithLevel(FullGrid(6, 5))) {}
+};
+
+} // namespace
+
+TEST_F(TileModelTest, AWobbleEndsAtRestAndAModelAtRestIsLeftAloneUntilTheNextOne) {
+    StartField();
+    Frames(2);
+    auto& model = *Field().At({2, 2}).Behaviour()->GetSceneObject().FindChild("Model");
+    const glm::quat rest(1.0f, 0.0f, 0.0f, 0.0f);
+    const auto resting = model.GetTransform().WorldVersion();
+    Frames(30);
+    // Put at rest again, its tile's collider would be looked at by every physics step.
+    EXPECT_EQ(model.GetTransform().WorldVersion(), resting);
+    Field().RotateHex({2, 2});
+    Frames(5);
+    EXPECT_NE(model.GetTransform().LocalRotation(), rest);
+    EXPECT_GT(model.GetTransform().LocalPosition().y, 0.0f);
+    Seconds(1.5);
+    EXPECT_EQ(model.GetTransform().LocalRotation(), rest);
+    EXPECT_EQ(model.GetTransform().LocalPosition(), glm::vec3(0.0f));
+    const auto restingAgain = model.GetTransform().WorldVersion();
+    Frames(30);
+    EXPECT_EQ(model.GetTransform().WorldVersion(), restingAgain);
+}
+
+TEST_F(TileModelTest, TilesOfAKindShareTheirPrismUntilOneIsChanged) {
+    StartField();
+    std::map<std::string, std::vector<Engine::Render::MeshFilter*>> prisms;
+    for (const auto& cell : CellsWhere([](Cell, const auto&) { return true; })) {
+        auto& tile = Field().At(cell).Behaviour()->GetSceneObject();
+        prisms[*Field().At(cell).Type()].push_back(tile.FindChild("Model")->FindChild("Prism")->GetComponent<Engine::Render::MeshFilter>());
+    }
+    ASSERT_GE(prisms["Indestructable"].size(), 2u);
+    for (const auto& [type, filters] : prisms) {
+        for (auto* filter : filters) EXPECT_EQ(filter->SharedMesh(), filters.front()->SharedMesh()) << type;
+    }
+    EXPECT_NE(prisms["Indestructable"].front()->SharedMesh(), prisms["Grass"].front()->SharedMesh());
+    auto& first = *prisms["Indestructable"][0];
+    auto& second = *prisms["Indestructable"][1];
+    const auto before = second.SharedMesh()->Vertices();
+    auto raised = first.GetMesh().Vertices();
+    for (auto& vertex : raised) vertex.y += 1.0f;
+    first.GetMesh().SetVertices(raised);
+    EXPECT_EQ(first.SharedMesh()->Vertices(), raised);
+    EXPECT_EQ(second.SharedMesh()->Vertices(), before) << "a change to one tile's mesh reached another";
+}

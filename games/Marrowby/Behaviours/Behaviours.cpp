@@ -32,10 +32,13 @@ void HexWobbleBehaviour::LateUpdate() {
     if (!model) return;
     auto& transform = model->GetTransform();
     if (!animation || !animation->IsActiveAndEnabled() || !animation->IsPlaying()) {
+        if (_resting) return;
         transform.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         transform.SetLocalPosition(glm::vec3(0.0f));
+        _resting = true;
         return;
     }
+    _resting = false;
     float t = animation->NormalizedTime();
     float fade = 1.0f - t;
     float phase = 2.0f * std::numbers::pi_v<float> * Swings * t;

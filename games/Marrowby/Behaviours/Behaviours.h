@@ -58,6 +58,7 @@ public:
     void SetTemplateFields(Engine::Animation::Animation* animation, Engine::SceneObject* model) {
         _animation = animation;
         _model = model;
+        _resting = false;
     }
     // Degrees of the first swing and metres of the lift.
     float Amplitude = 14.0f;
@@ -69,6 +70,9 @@ public:
 private:
     Engine::Ref<Engine::Animation::Animation> _animation;
     Engine::Ref<Engine::SceneObject> _model;
+    // The model was put at rest and nothing moved it since: only this behaviour moves it, and
+    // putting it there again every frame made every tile's collider be looked at every step.
+    bool _resting = false;
 };
 
 // Squashes and hops the figure's model through its animator's "Action" state, lets it breathe

@@ -1,5 +1,6 @@
 #pragma once
-// The simple shapes Marrowby's templates are made of, flat-shaded with a colour per vertex.
+// The simple shapes Marrowby's templates are made of, flat-shaded with a colour per vertex. Each
+// is built once for its arguments and shared by every instance that asks for it.
 #include <memory>
 
 #include <glm/vec3.hpp>

@@ -88,7 +88,16 @@ std::shared_ptr<Engine::Assets::AudioClip> MakeMelodyClip(std::string name, cons
     const int noteSamples = SampleRate * 3 / 10;
     const int fade = SampleRate / 100;
     clip->Samples.reserve(static_cast<std::size_t>(noteSamples) * semitones.size());
-    for (int semitone : semitones) {
+    for (std::size_t note = 0; note < semitones.size(); ++note) {
+        const int semitone = semitones[note];
+        // A note played before is the same samples: copied, not synthesised again.
+        if (auto earlier = std::find(semitones.begin(), semitones.begin() + static_cast<std::ptrdiff_t>(note), semitone);
+            earlier != semitones.begin() + static_cast<std::ptrdiff_t>(note)) {
+            const std::size_t start = clip->Samples.size();
+            clip->Samples.resize(start + static_cast<std::size_t>(noteSamples));
+            std::copy_n(clip->Samples.begin() + (earlier - semitones.begin()) * noteSamples, noteSamples, clip->Samples.begin() + static_cast<std::ptrdiff_t>(start));
+            continue;
+        }
         double frequency = 220.0 * std::pow(2.0, semitone / 12.0);
         for (int i = 0; i < noteSamples; ++i) {
             double t = static_cast<double>(i) / SampleRate;
