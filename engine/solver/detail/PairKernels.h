@@ -54,11 +54,11 @@ struct Seeker {
 };
 
 #define GAMEHOST_PAIR_KERNEL_DECLARATIONS                                                                                          \
-    /* lambda[3e] for the fluid entries of [begin, end): the density constraint's multiplier; and each pair's gradient */    \
-    /* factor (0 out of reach), laid out as the neighbour lists. */                                                             \
+    /* lambda[3e] for the fluid entries of [begin, end): the density constraint's multiplier; and, unless factors is null, */ \
+    /* each pair's gradient factor (0 out of reach), laid out as the neighbour lists. */                                        \
     void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* factors);                                     \
     /* out[e] = P[e] moved by the density term for the fluid entries with weight, P[e] for the rest; from the factors */        \
-    /* Lambdas left for the same positions. */                                                                                  \
+    /* Lambdas left for the same positions, or, with none, from the same factors worked out again. */                          \
     void DensityMoves(const FluidView& view, const float* factors, int begin, int end, float* out);                             \
     /* correction[e] = viscosity × the weighted mean of the fluid neighbours' relative velocities (0 for the rest). */          \
     void Viscosity(const FluidView& view, int begin, int end, float viscosity, float* correction);                              \

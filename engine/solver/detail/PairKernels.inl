@@ -205,7 +205,7 @@ void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* fa
         const F8 h = Splat(kernel.H), h2 = Splat(kernel.H2), poly6 = Splat(kernel.Poly6), spiky = Splat(kernel.Spiky);
         const F8 inverseRest = Splat(1.0f / rest);
         const int* list = view.Neighbours + static_cast<long>(e) * ListStride;
-        float* factor = factors + static_cast<long>(e) * ListStride;
+        float* factor = factors ? factors + static_cast<long>(e) * ListStride : nullptr;
         const int count = view.FluidCount[e];
         F8 density = zero, sumX = zero, sumY = zero, sumZ = zero, squares = zero;
         for (int block = 0; block < count; block += 8) {
@@ -221,7 +221,7 @@ void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* fa
             // The pair's gradient factor, which the relaxation of the same positions reads again.
             const I8 near = inside & (r > tiny);
             const F8 shared = Keep(near, spiky * f * f / r);
-            Store(factor + block, shared);
+            if (factor) Store(factor + block, shared);
             const F8 scale = shared * inverseRest;
             const F8 gx = Keep(near, scale * dx), gy = Keep(near, scale * dy), gz = Keep(near, scale * dz);
             sumX += gx;
@@ -244,27 +244,40 @@ void Lambdas(const FluidView& view, int begin, int end, float* lambda, float* fa
 }
 
 void DensityMoves(const FluidView& view, const float* factors, int begin, int end, float* out) {
-    const F8 zero = Splat(0.0f);
+    Constants kernel;
+    const F8 zero = Splat(0.0f), tiny = Splat(1.0e-9f);
     for (int e = begin; e < end; ++e) {
         float x = view.P[3 * e], y = view.P[3 * e + 1], z = view.P[3 * e + 2];
         if (view.Fluid[e] && view.W[e] > 0.0f) {
+            kernel.For(view.H[e]);
+            const F8 h = Splat(kernel.H), h2 = Splat(kernel.H2), spiky = Splat(kernel.Spiky);
             const F8 px = Splat(x), py = Splat(y), pz = Splat(z);
             const F8 own = Splat(view.Lambda[3 * e]);
             const int* list = view.Neighbours + static_cast<long>(e) * ListStride;
-            const float* factor = factors + static_cast<long>(e) * ListStride;
+            const float* factor = factors ? factors + static_cast<long>(e) * ListStride : nullptr;
             const int count = view.FluidCount[e];
             F8 moveX = zero, moveY = zero, moveZ = zero;
             for (int block = 0; block < count; block += 8) {
                 F8 qx, qy, qz;
                 Gather3(view.P, list + block, qx, qy, qz);
                 const F8 lambdas = Gather(view.Lambda, list + block);
-                const F8 shared = Load(factor + block);
+                const F8 dx = px - qx, dy = py - qy, dz = pz - qz;
+                F8 shared;
+                if (factor) {
+                    shared = Load(factor + block);
+                } else {
+                    // The same sums as the multipliers' pass, so either way gives the same bits.
+                    const F8 r2 = dx * dx + dy * dy + dz * dz;
+                    const F8 r = Sqrt(r2);
+                    const F8 f = h - r;
+                    shared = Keep((r2 < h2) & (r > tiny), spiky * f * f / r);
+                }
                 // Pairs out of reach have no factor; the sentinel's distance is infinite.
                 const I8 acting = shared != zero;
                 const F8 scale = (own + lambdas) * shared;
-                moveX += Keep(acting, scale * (px - qx));
-                moveY += Keep(acting, scale * (py - qy));
-                moveZ += Keep(acting, scale * (pz - qz));
+                moveX += Keep(acting, scale * dx);
+                moveY += Keep(acting, scale * dy);
+                moveZ += Keep(acting, scale * dz);
             }
             const float rest = view.Rest[e];
             x -= Sum(moveX) / rest;

@@ -176,6 +176,7 @@ struct ParticleSolver::Impl {
     void FinishNeighbours(const Detail::Chunking& chunks);
     void RunPhased(bool anyFluid, int iterations, float dt);
     void LambdasChunk(int begin, int end);
+    float* KeptFactors();
     int RelaxChunk(bool last, float dt, int begin, int end);
     void FinishChunk(int begin, int end);
     void PlanShapeMatching();

@@ -31,6 +31,11 @@ namespace {
 static_assert(sizeof(glm::vec3) == 3 * sizeof(float) && sizeof(glm::vec4) == 4 * sizeof(float),
               "the pair loops read the working copy as plain floats");
 
+// Up to this many particles the pairs' gradient factors are kept from the multipliers' pass for
+// the relaxation, which saves it a square root and a division a pair; past it the kept factors no
+// longer stay in the caches, and reading them back costs more than working them out again.
+constexpr int KeptFactorsUpTo = 32768;
+
 // The build of the pair loops this processor runs.
 struct Kernels {
     decltype(&Detail::PairKernels::Portable::Lambdas) Lambdas;
@@ -354,7 +359,7 @@ Chunking ParticleSolver::Impl::PrepareNeighbours() {
     const auto size = static_cast<size_t>(n);
     w.Neighbours.resize(size * MaxNeighbours);
     w.Others.resize(size * MaxNeighbours);
-    w.Factors.resize(size * MaxNeighbours);
+    if (n <= KeptFactorsUpTo) w.Factors.resize(size * MaxNeighbours);
     w.FluidNeighbours.resize(size);
     w.OtherNeighbours.resize(size);
     long long searched = 0;
@@ -487,8 +492,10 @@ void ParticleSolver::Impl::RunPhased(bool anyFluid, int iterations, float dt) {
 // Constraints. A pass reads the working positions and writes each particle's result into the
 // other buffer, so the outcome does not depend on the order the particles are visited in.
 
+float* ParticleSolver::Impl::KeptFactors() { return Work.Count <= KeptFactorsUpTo ? Work.Factors.data() : nullptr; }
+
 void ParticleSolver::Impl::LambdasChunk(int begin, int end) {
-    ChooseKernels().Lambdas(FluidViewOf(Work), begin, end, Work.Lambda.data(), Work.Factors.data());
+    ChooseKernels().Lambdas(FluidViewOf(Work), begin, end, Work.Lambda.data(), KeptFactors());
 }
 
 void ParticleSolver::Impl::ComputeLambdas() {
@@ -501,7 +508,7 @@ void ParticleSolver::Impl::ComputeLambdas() {
 int ParticleSolver::Impl::RelaxChunk(bool last, float dt, int begin, int end) {
     auto& w = Work;
     const float inverseDt = 1.0f / dt;
-    ChooseKernels().DensityMoves(FluidViewOf(w), w.Factors.data(), begin, end, reinterpret_cast<float*>(w.P2.data()));
+    ChooseKernels().DensityMoves(FluidViewOf(w), KeptFactors(), begin, end, reinterpret_cast<float*>(w.P2.data()));
     int refused = 0;
     for (int s = begin; s < end; ++s) {
         auto e = static_cast<size_t>(s);
