@@ -24,12 +24,15 @@ public:
     void Update() override { GetTransform().SetLocalPosition(GetTransform().LocalPosition() + glm::vec3(0.01f)); }
 };
 
+// A frame in which every one of N objects moves itself: the Update dispatch, the move and the
+// invalidation of its cached pose, per object.
 void FrameWithComponents(benchmark::State& state) {
     Engine::World world;
     for (int i = 0; i < state.range(0); ++i) Engine::SceneObject::Create("spinner")->AddComponent<Spinner>();
     for (auto _ : state) world.Tick(1.0f / 60.0f);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(FrameWithComponents)->Arg(100)->Arg(1000);
+BENCHMARK(FrameWithComponents)->RangeMultiplier(10)->Range(10, 10000);
 
 void FrameWithPerFrameRoutines(benchmark::State& state) {
     Engine::World world;

@@ -19,8 +19,9 @@ public:
     void* Allocate();
     void Free(void* block);
 
-    // Pools live as long as the process: objects may outlive any owner one could give them.
-    template <std::size_t BlockSize>
+    // One pool per kind of object, so each kind lies together. Pools live as long as the
+    // process: objects may outlive any owner one could give them.
+    template <class Kind, std::size_t BlockSize>
     static BlockPool& Of() {
         static BlockPool* pool = new BlockPool(BlockSize);
         return *pool;
@@ -46,13 +47,37 @@ template <class T>
 struct PooledBlocks {
     static constexpr std::size_t BlockSize = (sizeof(T) + 63) / 64 * 64;
     static void* Allocate(std::size_t size) {
-        if (size == sizeof(T)) return BlockPool::Of<BlockSize>().Allocate();
+        if (size == sizeof(T)) return BlockPool::Of<T, BlockSize>().Allocate();
         return ::operator new(size, std::align_val_t{alignof(T)});
     }
     static void Free(void* block, std::size_t size) {
-        if (size == sizeof(T)) BlockPool::Of<BlockSize>().Free(block);
+        if (size == sizeof(T)) BlockPool::Of<T, BlockSize>().Free(block);
         else ::operator delete(block, size, std::align_val_t{alignof(T)});
     }
+};
+
+// The same as an allocator, for std::allocate_shared: an object and its shared count in one
+// block, beside the objects of its kind made before it.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    static constexpr std::size_t BlockSize = (sizeof(T) + 63) / 64 * 64;
+    static constexpr bool Pooled = alignof(T) <= 64;
+
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+
+    T* allocate(std::size_t count) {
+        if (Pooled && count == 1) return static_cast<T*>(BlockPool::Of<T, BlockSize>().Allocate());
+        return static_cast<T*>(::operator new(count * sizeof(T), std::align_val_t{alignof(T)}));
+    }
+    void deallocate(T* block, std::size_t count) {
+        if (Pooled && count == 1) BlockPool::Of<T, BlockSize>().Free(block);
+        else ::operator delete(block, count * sizeof(T), std::align_val_t{alignof(T)});
+    }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const { return true; }
 };
 
 } // namespace Engine

@@ -672,7 +672,7 @@ Tween& Tween::OnKill(std::function<void()> callback) {
 // ---- Sequence handle -------------------------------------------------------------------------
 
 Sequence Sequence::Create() {
-    auto core = std::make_shared<Detail::SequenceCore>();
+    auto core = std::allocate_shared<Detail::SequenceCore>(PoolAllocator<Detail::SequenceCore>{});
     Detail::RegisterWithCurrentManager(core);
     return Sequence(core);
 }

@@ -44,6 +44,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Exceptions.h"
+#include "engine/scene/BlockPool.h"
 #include "engine/scene/Ref.h"
 #include "engine/tasks/Cancellation.h"
 #include "engine/tasks/Task.h"
@@ -353,7 +354,7 @@ std::shared_ptr<TweenerCore<T>> MakeTweenerCore(std::function<T()> getter, std::
     ThrowIfBadDuration(duration);
     if (!getter) throw ArgumentNullException("getter");
     if (!setter) throw ArgumentNullException("setter");
-    auto core = std::make_shared<TweenerCore<T>>();
+    auto core = std::allocate_shared<TweenerCore<T>>(PoolAllocator<TweenerCore<T>>{});
     core->Getter = std::move(getter);
     core->Setter = std::move(setter);
     core->EndValue = endValue;

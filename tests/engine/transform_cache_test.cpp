@@ -1,7 +1,10 @@
 // The cached world poses must read exactly what walking the parents reads, after any edit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -141,4 +144,34 @@ TEST(TransformCache, ADeepChainReadsTheSameAfterTheTopMoves) {
     EXPECT_EQ(node->GetTransform().Position(), glm::vec3(1999, 0, 0));
     top->GetTransform().SetLocalPosition({0, 1, 0});
     EXPECT_EQ(node->GetTransform().Position(), glm::vec3(1999, 1, 0));
+}
+
+// Scene objects and plain transforms come from pools cut into cache-line-aligned blocks: across
+// chunk boundaries, after blocks were freed and handed out again, and beside the larger
+// transforms that come from the heap, each keeps its own values and its alignment.
+TEST(TransformCache, PooledObjectsKeepTheirValuesAndAlignmentAcrossChunksAndReuse) {
+    Testing::HeadlessWorld world;
+    auto aligned = [](const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer) % 64 == 0; };
+    std::vector<SceneObject*> objects;
+    auto make = [&](int i) {
+        auto* object = SceneObject::Create(std::to_string(i), i % 3 == 0 || objects.empty() ? nullptr : objects.back());
+        if (i % 7 == 0) object->UseTransform<RectTransform>();
+        object->GetTransform().SetLocalPosition({static_cast<float>(i), 0.0f, 0.0f});
+        objects.push_back(object);
+    };
+    // More than one chunk of each.
+    for (int i = 0; i < 12000; ++i) make(i);
+    for (size_t i = 0; i < objects.size(); i += 3) Destroy(objects[i]); // each with the two made after it
+    world.Tick();
+    objects.clear();
+    for (int i = 0; i < 15000; ++i) make(i);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        auto* object = objects[i];
+        ASSERT_TRUE(aligned(object) && aligned(&object->GetTransform())) << i;
+        ASSERT_EQ(object->Name(), std::to_string(i));
+        ASSERT_EQ(object->GetTransform().LocalPosition().x, static_cast<float>(i));
+        ASSERT_EQ(object->GetTransform().IsRect(), i % 7 == 0);
+        ExpectMatchesWalk(object->GetTransform(), std::to_string(i));
+        if (::testing::Test::HasFailure()) break;
+    }
 }
