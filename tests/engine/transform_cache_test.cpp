@@ -155,7 +155,7 @@ TEST(TransformCache, PooledObjectsKeepTheirValuesAndAlignmentAcrossChunksAndReus
     std::vector<SceneObject*> objects;
     auto make = [&](int i) {
         auto* object = SceneObject::Create(std::to_string(i), i % 3 == 0 || objects.empty() ? nullptr : objects.back());
-        if (i % 7 == 0) object->UseTransform<RectTransform>();
+        if (i % 7 == 0) object->UseTransform<Ui::RectTransform>();
         object->GetTransform().SetLocalPosition({static_cast<float>(i), 0.0f, 0.0f});
         objects.push_back(object);
     };
