@@ -1,5 +1,6 @@
 #include "engine/scene/BlockPool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -17,21 +18,26 @@
 namespace Engine {
 
 namespace {
-// One huge page: the whole chunk is then one entry of the address translation caches.
-constexpr std::size_t ChunkSize = std::size_t{2} << 20;
+// Chunks double from a small first one, so a process with a few objects stays small, up to one
+// huge page: a full-sized chunk is then one entry of the address translation caches.
+constexpr std::size_t FirstChunkSize = std::size_t{64} << 10;
+constexpr std::size_t HugePageSize = std::size_t{2} << 20;
 } // namespace
 
 BlockPool::BlockPool(std::size_t blockSize) : _blockSize(blockSize) {}
 
 void BlockPool::AddChunk() {
-    void* chunk = std::aligned_alloc(ChunkSize, ChunkSize);
+    std::size_t size = FirstChunkSize << std::min<std::size_t>(_chunks.size(), 5);
+    while (size < _blockSize) size *= 2;
+    bool huge = size >= HugePageSize;
+    void* chunk = std::aligned_alloc(huge ? HugePageSize : 64, size);
     if (!chunk) throw std::bad_alloc();
-    ::madvise(chunk, ChunkSize, MADV_HUGEPAGE);
+    if (huge) ::madvise(chunk, size, MADV_HUGEPAGE);
     _chunks.push_back(chunk);
     _next = static_cast<char*>(chunk);
-    _end = _next + ChunkSize / _blockSize * _blockSize;
+    _end = _next + size / _blockSize * _blockSize;
     // A sanitized build still sees a stray read or write of a block nobody holds.
-    GAMEHOST_POISON(chunk, ChunkSize);
+    GAMEHOST_POISON(chunk, size);
 }
 
 void* BlockPool::Allocate() {

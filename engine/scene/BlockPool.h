@@ -2,7 +2,8 @@
 // Blocks of one size for the scene's many small objects (scene objects, transforms), cut in turn
 // from large chunks, so that objects made together lie together: a pass over thousands of them
 // reads neighbouring lines on few pages instead of lines scattered over the whole heap. Chunks
-// are offered to the system for huge pages. A freed block is the next one handed out.
+// grow to 2 MB, which are offered to the system as huge pages. A freed block is the next one
+// handed out.
 #include <cstddef>
 #include <mutex>
 #include <vector>
