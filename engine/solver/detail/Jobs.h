@@ -13,6 +13,9 @@ namespace Engine::Solver::Detail {
 constexpr int MinGrain = 64;
 // Loops that do little per index (copies, clears) hand out no chunk smaller than this.
 constexpr int LightGrain = 4096;
+// A loop with less work than this in all runs on the caller: forking and joining two or three
+// chunks costs more than it saves (a 500-particle soft body's passes are about 4,500 units).
+constexpr long long InlineWork = 8192;
 
 struct Chunking {
     int Total = 0;
@@ -31,6 +34,7 @@ struct Chunking {
     static Chunking ForWork(int total, long long work, int threads, long long target = 4096) {
         Chunking chunks(total, threads);
         if (chunks.Count <= 1 || work <= 0) return chunks;
+        if (work < InlineWork) return Chunking(total, 1);
         const long long wanted = (static_cast<long long>(total) * target + work - 1) / work;
         if (wanted > chunks.Size) {
             chunks.Size = static_cast<int>(std::min<long long>(wanted, total));
