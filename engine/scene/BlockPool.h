@@ -53,7 +53,7 @@ struct PooledBlocks {
     }
     static void Free(void* block, std::size_t size) {
         if (size == sizeof(T)) BlockPool::Of<T, BlockSize>().Free(block);
-        else ::operator delete(block, size, std::align_val_t{alignof(T)});
+        else ::operator delete(block, std::align_val_t{alignof(T)});
     }
 };
 
@@ -75,7 +75,7 @@ struct PoolAllocator {
     }
     void deallocate(T* block, std::size_t count) {
         if (Pooled && count == 1) BlockPool::Of<T, BlockSize>().Free(block);
-        else ::operator delete(block, count * sizeof(T), std::align_val_t{alignof(T)});
+        else ::operator delete(block, std::align_val_t{alignof(T)});
     }
     template <class U>
     bool operator==(const PoolAllocator<U>&) const { return true; }
